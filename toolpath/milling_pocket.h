@@ -33,7 +33,8 @@ bool ProfilsDePoche(ClassGeom& travail, const rt::Values& geom);
 // the profiles' elements, of the room from the element's middle to the first material above
 // the level, a little short of it. A floor that meets its walls across the rounds at its foot
 // has its own edge for profile: above it the section widens across the rounds up to the walls.
-// 0 where a wall stands on the profile, and without the part's map; -1 when no material stands
+// 0 where a wall stands on the profile, where the part does not go on beyond it from its height
+// (a pocket drawn within a wider hollow), and without the part's map; -1 when no material stands
 // within 100 mm of any element above the level (over the part's top).
 double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere);
 // The sections of the levels zs (metres, from the top down), each level's widening by its z:

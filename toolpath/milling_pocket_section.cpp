@@ -33,6 +33,8 @@ constexpr double kAuDessus = 1e-6;
 constexpr double kJeu = 0.15e-3;
 // Below this (metres) a section is the profiles' own: the first hundredths of a round's rise.
 constexpr double kElargiMini = 2e-4;
+// Metres: how far below the profile's height the part beside it may start (its map's nodes).
+constexpr double kSousLeFond = 1e-5;
 // A level with no material within reach of the profiles (above the part's top, in its stock).
 constexpr double kRienAutour = -1;
 
@@ -75,6 +77,10 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
   auto matiereA = [&](double x, double y, double rayon) { return matiere(x * 1000, y * 1000, rayon * 1000, niveau); };
   double elargi = kLoin;
   bool trouve = false;
+  // Whether the part goes on beyond some element from the floor's height: else the profile bounds
+  // the pocket where the part does not (a pocket drawn within a wider hollow), and the section is
+  // the profile's own.
+  bool adosse = false;
   const long n = c.Count();
   for (long i = 9; i + 7 <= n; i += 8) {
     const double t = c.Item(i - 8), u = c.Item(i);
@@ -87,6 +93,11 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
     auto au = [&](double s, double rayon) { return matiereA(x + s * nx, y + s * ny, rayon); };
     // Material on the profile itself: a wall standing straight on the floor.
     if (au(kSondeFine, kSondeFine)) return 0;
+    // The part goes on beyond the profile from the floor's height (a round rising from it).
+    const double zProfil = c.Item(i - 8 + 3);
+    if (matiere((x + 2 * kSondeFine * nx) * 1000, (y + 2 * kSondeFine * ny) * 1000, kSondeFine * 1000,
+                (zProfil - kSousLeFond) * 1000))
+      adosse = true;
     // Nothing as near as the least room found so far (one probe whose disc spans it): this
     // element leaves more. Most elements of a pocket stand before walls as far off as the first.
     if (elargi < kLoin && !au(elargi / 2, elargi / 2 + kSondeFine)) continue;
@@ -118,6 +129,7 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
     elargi = std::min(elargi, avant + kSondeFine - kJeu);
     if (elargi < kElargiMini) return 0;
   }
+  if (trouve && !adosse) return 0;
   return trouve ? elargi : kRienAutour;
 }
 

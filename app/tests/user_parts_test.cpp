@@ -254,7 +254,7 @@ void PrendreLaFace(const Piece& piece, const CasFace& c) {
     app::Recalculer(*d, messages, {}, part_check::Matiere(carte), held_reach::Portee(carte));
     for (const auto& op : *d->Operations)
       if (!refusee(*op)) EXPECT_EQ(op->Etat, 0) << op->NomOper;
-    const auto rep = rs274_check::Check(*d, programme, dir);
+    const auto rep = rs274_check::Check(*d, programme, dir, part_check::Matiere(carte));
     EXPECT_EQ(rep.status, 0) << rep.log;
     EXPECT_TRUE(rep.ended);
     for (const auto& f : rep.faults) ADD_FAILURE() << f;

@@ -48,8 +48,8 @@ rt::Values Plancher() {
 }  // namespace
 
 // The widening read from the part at heights worked by hand: sqrt(25 - (5 - h)^2), kept 0.15
-// short of the material; a wall standing on the profile widens nothing; over the part, nothing
-// stands near.
+// short of the material; a wall standing on the profile widens nothing, nor walls off a profile
+// with nothing beside it at its height; over the part, nothing stands near.
 TEST(SectionDePoche, WideningAtEachHeightFollowsTheRoundThenTheWall) {
   ClassGeom profils;
   ASSERT_TRUE(ProfilsDePoche(profils, Plancher()));
@@ -68,6 +68,12 @@ TEST(SectionDePoche, WideningAtEachHeightFollowsTheRoundThenTheWall) {
     return AuBord(x, y) + r > 0 && z < 0;
   };
   EXPECT_EQ(ElargissementSection(profils, -0.006, droite), 0);
+  // A profile drawn within a wider hollow: walls 10 mm out, nothing beside the profile at its
+  // height. The profile bounds the pocket.
+  const ClassTraj::MatiereAutour creux = [](double x, double y, double r, double z) {
+    return AuBord(x, y) + r > 10 && z < 0;
+  };
+  EXPECT_EQ(ElargissementSection(profils, -0.006, creux), 0);
   // Above the part's top.
   EXPECT_EQ(ElargissementSection(profils, 0.001, matiere), -1);
   EXPECT_EQ(ElargissementSection(profils, -0.006, {}), 0);
