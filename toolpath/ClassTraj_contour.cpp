@@ -76,8 +76,7 @@ constexpr double kAuDessusDuNiveau = 1e-5;
 // Metres: how finely the rounds' top is placed, where a closed pocket's section stops widening
 // across the rounds at its floor.
 constexpr double kPasSectionContour = 1e-4;
-// Metres: two levels' sections nearer than this are one wall's, read on the part's map.
-constexpr double kMemeSection = 5e-5;
+
 
 // Metres: two levels closer than this are one.
 constexpr double kJeuBande = 1e-6;

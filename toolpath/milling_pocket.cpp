@@ -140,8 +140,6 @@ constexpr double kJeuNiveau = 1e-6;
 // allowance, where the section widens across the rounds at the floor; and the least height
 // between two levels put in for it.
 constexpr double kEcartSection = 1e-3;
-// Metres: two levels' sections nearer than this are one wall's, read on the part's map.
-constexpr double kMemeSection = 5e-5;
 
 // The profile set with its section widened by d (metres): the exterior pushed out, the islands
 // in (the offset engine's distances are to the left: the pocket lies left of every profile).

@@ -24,6 +24,9 @@ std::vector<double> CoinsBas(ClassGeom& travail, double hPoche);
 // haut above the bottom.
 ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut);
 
+// Metres: two levels' sections nearer than this are one wall's, read on the part's map.
+constexpr double kMemeSection = 5e-5;
+
 // A working copy of the closed pocket geom: its exterior first, counter-clockwise, its islands
 // clockwise; false when every profile lies inside another.
 bool ProfilsDePoche(ClassGeom& travail, const rt::Values& geom);
