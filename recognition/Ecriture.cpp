@@ -781,11 +781,22 @@ bool ClasRfSel::EcritureRevolution(ModeleDocument& doc, std::int16_t codeIn) {
       }
     }
     if (c > 1000) c -= 1000;
-    if (c == 101 && n > 1 && zx > hm && std::fabs(zmax - ht) > 0.001) c = 102;
+    // A selection that runs down to the chain's back end, where the bar goes on into the chuck,
+    // is never read from the back: its passes would start behind the part, in the chuck. It is
+    // turned from the front like the whole profile it belongs to, whatever stands in front of it
+    // (the stretch behind a small shaft's head, which the first press of the profile button takes).
+    double bas = 1e300;
+    for (long i = 1; i <= N; ++i)
+      if (face(i).Etat > 0) bas = std::min({bas, face(i).ptmin->z, face(i).ptmax->z});
+    const bool jusquAuDos = n > 1 && bas < zmin + kTol;
+    if (c == 101 && n > 1 && zx > hm && std::fabs(zmax - ht) > 0.001 && !jusquAuDos) c = 102;
     // Recognised again, every face of the entity stands for the one picked: an outside profile
     // keeps the direction it was written with (from the back when its widest diameter stands
-    // in front of the face picked), or the same faces would make another kind of entity.
-    if (TypeEU0 != 0 && (c == 101 || c == 102) && (SensProfil0 == 101 || SensProfil0 == 102)) c = SensProfil0;
+    // in front of the face picked), or the same faces would make another kind of entity; but not
+    // a reading from the back down to the chuck, which no program could turn.
+    if (TypeEU0 != 0 && (c == 101 || c == 102) && (SensProfil0 == 101 || SensProfil0 == 102) &&
+        !(SensProfil0 == 102 && jusquAuDos))
+      c = SensProfil0;
     if (N > 1 && c != 102 && std::fabs(face(1).ptmin->z - zmax) >= kTol && std::fabs(face(1).ptmax->z - zmax) >= kTol) {
       for (long i = 1; i < N; ++i) {
         auto last = col.Item(N);
