@@ -141,9 +141,9 @@ bool WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s,
     for (long e = k; e < j; e += 8) {
       const long n = (e - 1) / 8;  // the element's start, as a point of the profile
       if (suit(rest.AngOnPt(static_cast<int>(n), 1)[1]) && suit(rest.AngOnPt(static_cast<int>(n + 1), 1)[0])) continue;
-      // Nothing before it: the insert reaches nothing of the profile from this end, and the pass
-      // runs down the fall as drawn, for the coding to refuse.
-      if (f.Count() <= 8 && e == k) break;
+      // Nothing before it either: the insert reaches nothing of the profile from this end (the
+      // stretch behind a head, from the head's back down). The pass ends where it starts, never
+      // down the fall, and the stretch is said left from there.
       // The pass ends at this element's start.
       for (long i = k; i < e; ++i) f.Add(r.Item(i));
       const double fin8[8] = {0, r.Item(e + 1), r.Item(e + 2), r.Item(e + 3), r.Item(e + 4), 0, 0, 0};
@@ -411,7 +411,9 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       // the end face) is left along its normal by the side step: a rise straight from its end
       // would run back up beside the face just cut, nearer to it than the nose radius, and the
       // nose could not finish the end of the fall.
-      const bool falling = radial * std::sin(g.AngOnPt(g.NbPoints(1), 1)[0]) < -1e-6;
+      // A pass that ends where it starts has no direction at its end.
+      const bool falling =
+          rt::Obj(g.colGeom).Count() >= 24 && radial * std::sin(g.AngOnPt(g.NbPoints(1), 1)[0]) < -1e-6;
       if (op.Depasse > 0) {
         pE.x = pE.x + feed * op.Depasse / 1000;
         ends.push_back(pE);
