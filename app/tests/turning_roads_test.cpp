@@ -105,13 +105,15 @@ std::vector<std::array<double, 2>> Profil(const ModeleEntite& e, double z0, int&
   return p;
 }
 
+void PrintTo(const Arbre& a, std::ostream* os) { *os << a.nom; }
+
 class Routes : public ::testing::TestWithParam<Arbre> {};
 
 // Each road codes: nothing refused as turned from the chuck, every operation computed, the
 // profile the Ø3's press takes (from the Ø4/Ø5 shoulder at Z-2.5 down to the pin's end at
 // Z-24.1) read from the front like the whole profile, and what the head hides from the front
-// said out of reach from this side. Every program runs through rs274 to its end, no motion in the
-// shaft nor any rapid in the Ø6 bar (1 in front of the head's face) where its feeds have not cut.
+// said out of reach from this side by each entity's finishing alike, none running down the
+// head's back. Every program runs through rs274 to its end, no motion in the shaft nor any rapid in the Ø6 bar (1 in front of the head's face) where its feeds have not cut.
 TEST_P(Routes, EachRoadToTheSmallShaftsProfileCodesItFromTheHead) {
   RS274_REQUIRE_OR_SKIP();
   const Arbre& a = GetParam();
@@ -135,7 +137,13 @@ TEST_P(Routes, EachRoadToTheSmallShaftsProfileCodesItFromTheHead) {
     EXPECT_EQ(fin.log.find("PROFIL TOURNE DEPUIS LE MANDRIN"), std::string::npos) << fin.log;
     EXPECT_EQ(fin.log.find("NON TRAITEE"), std::string::npos) << fin.log;
     EXPECT_EQ(fin.log.find("NON CODEE"), std::string::npos) << fin.log;
-    EXPECT_NE(fin.log.find("hors d'atteinte de ce côté"), std::string::npos) << fin.log;
+    // Each entity's finishing says the same of what the head hides: from its back (Z-2.5) to the
+    // part's end (Z-24.1), down to the pin's Ø1.9.
+    const std::string laisse = "box: OPERATION ARBRE FINITION : TRONCON NON FINI\r\nDe Z-2.5 à Z-24.1 : Ø1.9 hors "
+                               "d'atteinte de ce côté\r\n";
+    size_t dits = 0;
+    for (size_t q = fin.log.find(laisse); q != std::string::npos; q = fin.log.find(laisse, q + 1)) ++dits;
+    EXPECT_EQ(dits, r.prises.size()) << fin.log;
     const size_t questions = fin.log.find("box: Des faces du profil appartiennent déjà à l'entité d'usinage ARBRE");
     EXPECT_EQ(questions != std::string::npos, r.prises.back().oui) << fin.log;
 
