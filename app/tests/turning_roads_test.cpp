@@ -113,7 +113,8 @@ class Routes : public ::testing::TestWithParam<Arbre> {};
 // profile the Ø3's press takes (from the Ø4/Ø5 shoulder at Z-2.5 down to the pin's end at
 // Z-24.1) read from the front like the whole profile, and what the head hides from the front
 // said out of reach from this side by each entity's finishing alike, none running down the
-// head's back. Every program runs through rs274 to its end, no motion in the shaft nor any rapid in the Ø6 bar (1 in front of the head's face) where its feeds have not cut.
+// head's back. Every program runs through rs274 to its end, no motion in the shaft nor any
+// rapid in the Ø6 bar (1 in front of the head's face) where its feeds have not cut.
 TEST_P(Routes, EachRoadToTheSmallShaftsProfileCodesItFromTheHead) {
   RS274_REQUIRE_OR_SKIP();
   const Arbre& a = GetParam();
