@@ -151,11 +151,12 @@ int ExempleTournage(const char* chemin) {
   part->NumPhase = 1;
   part->TypeComposant = 2;
   // The Ø42 bar recorded as the phase dialog records a bar: its diameter in X and Y, 1 mm all
-  // round the Ø40 part. The window measures the bar from these, as the main job does.
+  // round the Ø40 part, and the part's length, 60, whose whole profile is turned: the bar is
+  // held behind the part's back. The window measures the bar from these, as the main job does.
   part->TypeBrut = "C";
   part->DimBrutX = 42;
   part->DimBrutY = 42;
-  part->DimBrutZ = 35;
+  part->DimBrutZ = 60;
   part->SurepXm = part->SurepXp = part->SurepYm = part->SurepYp = 1;
   part->Matiere = "Acier C45";
   d.Composants->Add(part);
@@ -212,14 +213,16 @@ int ExempleTournage(const char* chemin) {
   auto arbre = std::make_shared<ModeleEntite>();
   arbre->IDEU = 1;
   arbre->NumPhase = 1;
-  arbre->TypeEU = 110;  // a profile read from the top whose radius only grows
+  arbre->TypeEU = 112;  // a profile read from the top whose radius falls into the groove
   arbre->NomEU = "ARBRE";
   arbre->NomComposant = "Arbre-1";
-  // Seen from its face (orientation 101, toward -Z): chamfer, Ø20 (the thread's face, then the
-  // rest), shoulder, round, Ø40 down to the groove.
-  Tournage(*arbre->colProfils, 110, 101, 0,
+  // The whole outside profile, as the profile button takes it: seen from its face (orientation
+  // 101, toward -Z), chamfer, Ø20 (the thread's face, then the rest), shoulder, round, Ø40 to
+  // the groove, the groove's walls and floor, the Ø40 behind it to the part's back.
+  Tournage(*arbre->colProfils, 112, 101, 0,
            {{0, 0.008, 0, 0, 0}, {0, 0.010, -0.002, 0, 0}, {0, 0.010, -0.012, 0, 0}, {0, 0.010, -0.015, 0, 0},
-            {1, 0.015, -0.015, 0.015, -0.020}, {0, 0.020, -0.020, 0, 0}, {0, 0.020, -0.024, 0, 0}});
+            {1, 0.015, -0.015, 0.015, -0.020}, {0, 0.020, -0.020, 0, 0}, {0, 0.020, -0.024, 0, 0},
+            {0, 0.017, -0.024, 0, 0}, {0, 0.017, -0.027, 0, 0}, {0, 0.020, -0.027, 0, 0}, {0, 0.020, -0.060, 0, 0}});
   d.Entites->Add(arbre);
   auto filet = std::make_shared<ModeleEntite>();
   filet->IDEU = 2;
@@ -253,10 +256,10 @@ int ExempleTournage(const char* chemin) {
   Tournage(*centre->colProfils, 111, 103, 0, {{0, 0.002, 0, 0, 0}, {0, 0.002, -0.005, 0, 0}, {0, 0, pointe, 0, 0}});
   d.Entites->Add(centre);
   // The names recognition gave the shaft's faces (the CAD example names them alike): the
-  // profile from its chamfer to the Ø40, the thread's cylinder, the groove's three faces, the
+  // whole profile from its chamfer to the Ø40 at its back, the thread's cylinder, the groove's three faces, the
   // centre hole's cylinder and point. Recalculating an entity recognises it again from them.
   const std::vector<std::vector<const char*>> faces = {
-      {"1", "2", "3", "4", "5", "6"}, {"2"}, {"7", "8", "9"}, {"11", "12"}};
+      {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {"2"}, {"7", "8", "9"}, {"11", "12"}};
   for (long eu = 1; eu <= 4; ++eu)
     for (const char* f : faces[static_cast<size_t>(eu - 1)]) d.Entites->Item(eu)->colFace->Add(f);
 
@@ -270,7 +273,7 @@ int ExempleTournage(const char* chemin) {
   ebauche->GardeAccoste = 3;
   auto finition = Operation(3, 11, 1, 111, "FINITION", 220, 0.1);
   finition->OrdreOutil = 2;
-  // The Ø40 ends at Z-30 against the unturned bar: the pass leaves it radially to Ø44.
+  // The Ø40 ends at the part's back, Z-60: the pass leaves it radially to Ø44.
   finition->GardeDegage = 0;
   finition->ProlongFin = 2;
   finition->GardeAccoste = 2;

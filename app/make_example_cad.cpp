@@ -181,18 +181,19 @@ void TurningParts(Writer& w) {
   int n = 1;
   for (const auto& f : faces) NameFace(*shaft, std::to_string(n++), f[0], 0, f[1]);
   w.Save(shaft, "Arbre.sldprt");
-  // The chuck behind z -0.045: body and three jaws gripping the bar.
-  TopoDS_Shape chuck = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.125), gp_Dir(0, 0, 1)), 0.08, 0.06).Shape();
+  // The chuck behind z -0.065, 5 mm behind the shaft's back, whose whole profile is turned: body
+  // and three jaws gripping the bar.
+  TopoDS_Shape chuck = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.145), gp_Dir(0, 0, 1)), 0.08, 0.06).Shape();
   for (int k = 0; k < 3; ++k) {
     const double a = 2 * kPi * k / 3;
-    // A jaw from radius 0.021 to 0.05, 0.02 wide, z -0.066 to -0.045, turned to its angle.
+    // A jaw from radius 0.021 to 0.05, 0.02 wide, z -0.086 to -0.065, turned to its angle.
     gp_Trsf turn;
     turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), a);
-    TopoDS_Shape jaw = BRepBuilderAPI_Transform(Box(0.021, -0.01, -0.066, 0.05, 0.01, -0.045), turn).Shape();
+    TopoDS_Shape jaw = BRepBuilderAPI_Transform(Box(0.021, -0.01, -0.086, 0.05, 0.01, -0.065), turn).Shape();
     chuck = BRepAlgoAPI_Fuse(chuck, jaw).Shape();
   }
   w.Save(w.SolidPart(OneSolid(chuck), "Mandrin"), "Mandrin.sldprt");
-  w.Save(w.SolidPart(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.061), gp_Dir(0, 0, 1)), 0.021, 0.062).Shape(),
+  w.Save(w.SolidPart(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -0.081), gp_Dir(0, 0, 1)), 0.021, 0.082).Shape(),
                      "Brut"),
          "Brut_Arbre.sldprt");
   auto a = w.app.NewAssembly();

@@ -174,9 +174,9 @@ TEST(ExampleCad, TurningAssembly) {
   // The tools' inserts and the centre drill's body, hidden: the animation shows them.
   for (size_t i = 3; i < top.size(); ++i) EXPECT_EQ(top[i]->Visible(), 0) << Names({top[i]})[0];
   ExpectNear(top[0]->GetXform(), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "shaft");
-  EXPECT_LE(top[1]->GetBox(false, true)[5], -0.045 + 1e-12);
+  EXPECT_LE(top[1]->GetBox(false, true)[5], -0.065 + 1e-12);
   EXPECT_EQ(top[2]->Visible(), 0);
-  ExpectNear(top[2]->GetBox(false, true), {-0.021, -0.021, -0.061, 0.021, 0.021, 0.001}, "bar");
+  ExpectNear(top[2]->GetBox(false, true), {-0.021, -0.021, -0.081, 0.021, 0.021, 0.001}, "bar");
   ExpectNear(a->GetCoordinateSystemXformByName("G54"), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "G54");
   int faces = 0;
   for (auto f = top[0]->GetBody()->GetFirstFace(); f; f = f->GetNextFace()) ++faces;
