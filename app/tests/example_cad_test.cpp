@@ -271,14 +271,18 @@ TEST(ExampleCad, MillingEntitiesNameTheirFacesOnThePlate) {
 }
 
 TEST(ExampleCad, TurningEntitiesNameTheirFacesOnTheShaft) {
-  // Points on the generatrix (x the radius, z along the axis): the profile from the Ø40 up to
-  // the chamfer, the thread's cylinder, the groove from its lower side, the centre hole's point
+  // Points on the generatrix (x the radius, z along the axis): the whole profile from the Ø40
+  // at the back, over the groove, up to the chamfer, the thread's cylinder, the groove from its lower side, the centre hole's point
   // then its Ø4 cylinder. The round: centre (15, -20), R 5, at 45°; the point: 118°, so
   // 1 mm off the axis lies 1 / tan 59° = 0.601 mm above the tip at Z -6.202.
   const double c = 0.005 * std::sqrt(0.5);
   const double pointe = -0.005 - 0.001 / std::tan(59 * 3.14159265358979323846 / 180);
   VerifieFaces("exemple_tournage.SLDASM", "exemple_tournage.Vek", "Arbre-1",
-               {{{"6", 0.02, 0, -0.022},
+               {{{"10", 0.02, 0, -0.04},
+                 {"9", 0.0185, 0, -0.027},
+                 {"8", 0, -0.017, -0.0255},
+                 {"7", -0.0185, 0, -0.024},
+                 {"6", 0.02, 0, -0.022},
                  {"5", 0.015 + c, 0, -0.02 + c},
                  {"4", 0.0125, 0, -0.015},
                  {"3", 0.01, 0, -0.0135},

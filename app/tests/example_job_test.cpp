@@ -482,17 +482,17 @@ TEST(ExampleJob, MillingToolpathsAsStored) {
 
 TEST(ExampleJob, TurningToolpathsAsStored) {
   // Roughing from the stock outline, its clearance of 3 taken above the Ø42 bar (X 21 + 3 =
-  // 24), and 2 in front of the face (Z2) down to the profile's end at Z-24. Finishing: the chamfer from X8 at the face carried on
-  // along its 45° to 2 in front of the face (Z2, X 8 - 2 = 6), off the Ø40 radially to X22, to
-  // Z-24. Thread: root
+  // 24), and 2 in front of the face (Z2) down to the whole profile's end, the part's back at
+  // Z-60. Finishing: the chamfer from X8 at the face carried on along its 45° to 2 in front of
+  // the face (Z2, X 8 - 2 = 6), off the Ø40 radially to X22, to Z-60. Thread: root
   // 10 - 0.92 = X9.08, retract X11; from 3 in front of its start at Z-2 (Z1) to -2 - 10 (its
   // length) - 1 (overrun) - 0.5 (allowance) = Z-13.5. Groove: bottom 17 + 0.2, sides -24 and
   // -27 less 0.1 each, approached and left 1 above the Ø42 bar (X22). Centre drill: on the axis, 3 deep (its useful length) from
   // 2 in front (GardeZ).
   const double nan = std::nan("");
   VerifieTrajets("exemple_tournage.Vek",
-                 {{"ARBRE", "EBAUCHE", nan, 24, 0, 0, -24, 2, {}},
-                  {"ARBRE", "FINITION", 8 - 2, 22, 0, 0, -24, nan, {}},
+                 {{"ARBRE", "EBAUCHE", nan, 24, 0, 0, -60, 2, {}},
+                  {"ARBRE", "FINITION", 8 - 2, 22, 0, 0, -60, nan, {}},
                   {"FILETAGE M20", "FILETAGE", 9.08, 11, 0, 0, -13.5, 1, {}},
                   {"GORGE", "GORGE", 17.2, 22, 0, 0, -26.9, -24.1, {}},
                   {"CENTRE", "POINTAGE", 0, 0, 0, 0, -3, 2, {}}});
@@ -625,6 +625,35 @@ TEST(ExampleJob, GougeCheckPassesTheExampleAndFindsItMovedOneMillimetre) {
 }  // namespace
 
 namespace {
+
+// The turning example coded as ./run codes it, checked against the shaft of the assembly beside
+// it: its whole profile roughed and finished to the part's back (Z-60), its groove, thread and
+// centre hole cut; no box (before, the Ø40 behind the groove, Z-26.825 to Z-35, was said left
+// at the bar's Ø42, the profile picked stopping at the groove).
+TEST(ExampleJob, TheTurningExampleCodesWithNothingLeft) {
+  const Dossier dossier("tour_entier");
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger(std::string(ARDEL_SOURCE_DIR) + "/examples/exemple_tournage.Vek");
+  app::Messages messages;
+  app::Recalculer(*d, messages);
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  cad::Application cao;
+  int err = 0;
+  auto a = std::dynamic_pointer_cast<cad::AssemblyDoc>(cao.OpenDoc3(
+      std::string(ARDEL_SOURCE_DIR) + "/examples/exemple_tournage.SLDASM", 2, true, false, false, true, err));
+  ASSERT_TRUE(a) << cao.LastError();
+  gouge::ControleInstalle controle(gouge::ControleAssemblage([a] { return a; }));
+  rt::MsgBoxRecorder boites;
+  app::Coder(d, dossier.p, "exemple_tournage", messages);
+  for (const auto& b : boites.calls) ADD_FAILURE() << b.text;
+  for (const auto& m : messages.Prendre()) ADD_FAILURE() << m;
+  ASSERT_TRUE(fs::exists(dossier.p / "ARBRE.nc"));
+  std::ifstream f(dossier.p / "ARBRE.nc", std::ios::binary);
+  const std::string texte((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // The roughing's contour and the finishing pass run on along the Ø40 to the part's back.
+  EXPECT_NE(texte.find(" Z-27\r\nN230 Z-60\r\n"), std::string::npos) << texte;
+  EXPECT_NE(texte.find(" G3 X40 Z-20 I0 K-5\r\nN370 G1 Z-60\r\n"), std::string::npos) << texte;
+}
 
 // A definition that has lost one block: the operations it would have written nothing for are
 // refused at coding, each named with the syntax that wrote nothing, and no program is written
