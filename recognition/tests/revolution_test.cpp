@@ -294,7 +294,10 @@ TEST(TrouXY, RadialCounterbore) {
 // that end face in two. Standing on the axis with its pin up, or with its head up: its Ø3 picked,
 // the whole outside profile is chained, each face once, from one end face to the other; the
 // split end face reaches in to the slot's edge (0.5 from the axis), not a ring of no width at its
-// rim; and the profile written from the chain is an outside profile (110), from either end.
+// rim; and the stretch the profile button's first press takes is written as an outside profile
+// read from the front (101), the end standing at the origin: from the pin's end its radius only
+// grows (110); from the head's end it falls behind the head (112), as the whole profile does,
+// never read from the chuck's end.
 TEST(Revolution, SmallShaftWithASlottedHeadFromEitherEnd) {
   const std::vector<std::pair<double, double>> pin = {{0, 0},         {0.0025, 0},      {0.0025, 0.0025},
                                                       {0.002, 0.0025}, {0.002, 0.007},   {0.0015, 0.007},
@@ -332,6 +335,7 @@ TEST(Revolution, SmallShaftWithASlottedHeadFromEitherEnd) {
     EXPECT_TRUE(ecriture.EcritureRevolution(doc, 100));
     long m = 1;
     while (doc.Geometrie->IsText(m)) ++m;
-    EXPECT_EQ(doc.Geometrie->Item(m + 1), 110);
+    EXPECT_EQ(doc.Geometrie->Item(m + 1), teteEnHaut ? 112 : 110);
+    EXPECT_EQ(doc.Geometrie->Item(m + 2), 101);
   }
 }

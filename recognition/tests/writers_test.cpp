@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "model/modele.h"
 #include "recognition/ClasRfSel.h"
@@ -309,6 +310,25 @@ RfFace Tour(const std::string& nom, int type, int etat, ClassRfPoint a, ClassRfP
   r.b = b;
   return Face(r);
 }
+// A shaft with its widest diameter at the front, a head r 25 from z 0.1 to 0.08, the chain as
+// the analysis leaves it, from the back up; its stretch behind the head selected (the r 20 to z
+// 0.05 picked), from the head's back face down to the r 15: that runs to the part's back at z 0,
+// or, in a valley, ends at z 0.02 on a flange r 22 behind it.
+std::vector<RfFace> DerriereLaTete(bool vallee) {
+  auto P = [](double x, double z) { return ClassRfPoint(x, 0, z); };
+  std::vector<RfFace> c;
+  if (vallee) {
+    c = {Tour("b", 111, 0, P(0, 0), P(0.022, 0)), Tour("fl", 120, 0, P(0.022, 0), P(0.022, 0.02)),
+         Tour("e0", 110, 0, P(0.015, 0.02), P(0.022, 0.02)), Tour("c3", 120, 2, P(0.015, 0.02), P(0.015, 0.05))};
+  } else {
+    c = {Tour("b", 111, 0, P(0, 0), P(0.015, 0)), Tour("c3", 120, 2, P(0.015, 0), P(0.015, 0.05))};
+  }
+  for (auto f : {Tour("e2", 111, 2, P(0.015, 0.05), P(0.02, 0.05)), Tour("c4", 120, 1, P(0.02, 0.05), P(0.02, 0.08)),
+                 Tour("e1", 111, 2, P(0.02, 0.08), P(0.025, 0.08)), Tour("t", 120, 0, P(0.025, 0.08), P(0.025, 0.1)),
+                 Tour("h", 110, 0, P(0, 0.1), P(0.025, 0.1))})
+    c.push_back(f);
+  return c;
+}
 }  // namespace
 
 TEST_F(Ecritures, TurningProfileCases) {
@@ -347,6 +367,13 @@ TEST_F(Ecritures, TurningProfileCases) {
       {{Tour("a", 110, 0, P(0.01, 0.1), P(0.02, 0.1), 103), Tour("b", 120, 1, P(0.01, 0.05), P(0.01, 0.1), 103),
         Tour("c", 111, 0, P(0.01, 0.05), P(0.02, 0.05), 103)},
        103, 103, 1, true},
+      // The stretch behind the head down to the part's back, where the bar is held: read from
+      // the front like the whole profile, its radius falling (112), not from the back, which
+      // would turn it from the chuck.
+      {DerriereLaTete(false), 112, 101, 0, true},
+      // The stretch in a valley, where a tool comes in from behind it: still read from the back
+      // (102), its radius only growing from there (110).
+      {DerriereLaTete(true), 110, 102, 0, true},
   };
   for (size_t i = 0; i < cas.size(); ++i) {
     Global().ClearFaces();
@@ -357,6 +384,24 @@ TEST_F(Ecritures, TurningProfileCases) {
     EXPECT_EQ(doc.Geometrie->Item(m + 1), cas[i].code) << i;
     EXPECT_EQ(doc.Geometrie->Item(m + 2), cas[i].c) << i;
     EXPECT_EQ(doc.Geometrie->Item(m + 4), cas[i].flag) << i;
+  }
+}
+
+// Recognised again, a profile keeps the reading it was written with, but a stretch down to the
+// part's back stored read from the back (turned from the chuck, so never coded) is read from the
+// front again.
+TEST_F(Ecritures, TurningProfileRecognisedAgainKeepsItsReadingButNotFromTheChuck) {
+  sel.phase = "T";
+  sel.TypeEU0 = 110;
+  for (const auto& [vallee, stocke, lu] : {std::tuple{false, 102, 101}, std::tuple{true, 101, 101}, std::tuple{true, 102, 102}}) {
+    SCOPED_TRACE(std::to_string(vallee) + " " + std::to_string(stocke));
+    Global().ClearFaces();
+    for (const auto& f : DerriereLaTete(vallee)) Global().colParoisCont.Add(f);
+    sel.SensProfil0 = static_cast<short>(stocke);
+    EXPECT_TRUE(sel.EcritureRevolution(doc, 100));
+    long m = 1;
+    while (doc.Geometrie->IsText(m)) ++m;
+    EXPECT_EQ(doc.Geometrie->Item(m + 2), lu);
   }
 }
 
