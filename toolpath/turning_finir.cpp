@@ -104,10 +104,11 @@ bool InsertFollows(const nc::FormeOutil& f, double feed, double radial, double a
 // allowance on it. The fall is followed, and the profile after it bridged again from its foot,
 // as far as `suit` says the insert goes down each of its elements (its start and end
 // directions; the arcs are split at quarter turns, so the directions between lie between):
-// the pass ends at the top of the first it cannot, which no insert reaches from this end (unless
-// it would end at its start). Returns false when it ends so.
+// the pass ends at the top of the first it cannot, which no insert reaches from this end (at its
+// start when the profile starts with it and `auDepart` says nothing in front stands higher).
+// Returns false when it ends so.
 bool WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s,
-                                const std::function<bool(double)>& suit) {
+                                const std::function<bool(double)>& suit, bool auDepart) {
   const rt::ValueCollection& w = rt::Obj(work.colGeom);
   rt::ValueCollection& f = rt::Obj(fin.colGeom);
   for (long i = 1; i <= 8; ++i) f.Add(w.Item(i));
@@ -141,9 +142,12 @@ bool WithoutGroovesKeepingFalls(ClassGeom& work, ClassGeom& fin, double s,
     for (long e = k; e < j; e += 8) {
       const long n = (e - 1) / 8;  // the element's start, as a point of the profile
       if (suit(rest.AngOnPt(static_cast<int>(n), 1)[1]) && suit(rest.AngOnPt(static_cast<int>(n + 1), 1)[0])) continue;
-      // Nothing before it either: the insert reaches nothing of the profile from this end (the
-      // stretch behind a head, from the head's back down). The pass ends where it starts, never
-      // down the fall, and the stretch is said left from there.
+      // Nothing before it: the insert reaches nothing of the profile from this end. Started at
+      // the top of the part in front (the stretch behind a head, from the head's rim down its
+      // back), the pass ends where it starts, never down the fall, and the stretch is said left
+      // from there; started under a part standing higher in front, it runs down the fall as
+      // drawn, for the operation's check to refuse.
+      if (f.Count() <= 8 && e == k && !auDepart) break;
       // The pass ends at this element's start.
       for (long i = k; i < e; ++i) f.Add(r.Item(i));
       const double fin8[8] = {0, r.Item(e + 1), r.Item(e + 2), r.Item(e + 3), r.Item(e + 4), 0, 0, 0};
@@ -431,8 +435,12 @@ void ClassTraj::TFinir(ModeleOperation& op, const rt::Values& geom, ModeleOutil&
       // The falls are followed as far as the insert goes down them, when the pass runs the
       // profile's own way (run back, it climbs them).
       const nc::FormeOutil forme = op.TypeEbauche == 1 ? nc::FormeOutil{} : nc::FormeDe(out);
-      const bool entier =
-          WithoutGroovesKeepingFalls(work, fin, radial, [&](double a) { return InsertFollows(forme, feed, radial, a); });
+      // The profile's start at the top of the part in front of it (an outside profile, the part
+      // known): a pass that reaches nothing from there may end at it.
+      const bool auDepart = rayonPiece && radial == 1 && !std::isnan(zPiece) &&
+                            RayonMaxi(p0.x * 1000, zPiece, rayonPiece) <= p0.y * 1000 + kSousLaPiece;
+      const bool entier = WithoutGroovesKeepingFalls(
+          work, fin, radial, [&](double a) { return InsertFollows(forme, feed, radial, a); }, auDepart);
       // Stopped at the top of a fall: extended from there.
       for (const ClassPoint& e : entier ? ends : extensions(fin)) Pt(fin, e.x, e.y);
     } else if (work.item(2) < 112) {
