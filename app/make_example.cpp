@@ -255,9 +255,10 @@ int ExempleTournage(const char* chemin) {
   const double pointe = -0.005 - 0.002 / std::tan(59 * 3.14159265358979323846 / 180);
   Tournage(*centre->colProfils, 111, 103, 0, {{0, 0.002, 0, 0, 0}, {0, 0.002, -0.005, 0, 0}, {0, 0, pointe, 0, 0}});
   d.Entites->Add(centre);
-  // The names recognition gave the shaft's faces (the CAD example names them alike): the
-  // whole profile from its chamfer to the Ø40 at its back, the thread's cylinder, the groove's three faces, the
-  // centre hole's cylinder and point. Recalculating an entity recognises it again from them.
+  // The names recognition gave the shaft's faces (the CAD example names them alike): the whole
+  // profile from its chamfer to the Ø40 at its back, the thread's cylinder, the groove's three
+  // faces, the centre hole's cylinder and point. Recalculating an entity recognises it again from
+  // them.
   const std::vector<std::vector<const char*>> faces = {
       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {"2"}, {"7", "8", "9"}, {"11", "12"}};
   for (long eu = 1; eu <= 4; ++eu)
