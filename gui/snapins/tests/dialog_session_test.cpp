@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -241,7 +242,7 @@ TEST_F(DialogSessions, TurningWholePartFacedThroughTheDialog) {
 }
 
 // The shaft's profile edited through the tree's entity command: the dialog opens on the
-// example's profile with a profile's operations and the entity's two operations; a changed
+// example's whole profile, over its groove, with a profile's operations and the entity's two operations; a changed
 // depth of cut, confirmed, computes both again. Cancelled, nothing changes.
 TEST_F(DialogSessions, TurningProfileModifiedThenCancelled) {
   host::HostSession s(*h, dir.string());
@@ -257,9 +258,12 @@ TEST_F(DialogSessions, TurningProfileModifiedThenCancelled) {
     if (!f) return 0;
     f->show();
     EXPECT_EQ(f->ModifEU, 1);
-    EXPECT_EQ(f->TypeEUCour, 110);
+    EXPECT_EQ(f->TypeEUCour, 112);
     EXPECT_EQ(f->tbEU->text().toStdString(), "ARBRE");
-    EXPECT_EQ(Textes(f->ListNewOPer).front(), "Ebauche");
+    // The whole profile over its groove (112): a profile's operations among the groove's.
+    const auto nouvelles = Textes(f->ListNewOPer);
+    for (const char* o : {"Ebauche", "Finition", "Gorge en plongée"})
+      EXPECT_NE(std::find(nouvelles.begin(), nouvelles.end(), o), nouvelles.end()) << o;
     EXPECT_EQ(f->LignesOper->Count(), 2);
     EXPECT_EQ(f->flexLop->TextMatrix(1, 0), "EBAUCHE");
     EXPECT_EQ(f->flexLop->TextMatrix(2, 0), "FINITION");
