@@ -222,14 +222,14 @@ TEST_F(Tournage, TheBarGivesTheCylinderAndTheQuarterTurn) {
   ASSERT_EQ(bar->NomComposant, "Brut_Arbre-1");
   bar->TypeBrut = "C";
   bar->DimBrutY = 42;
-  bar->DimBrutZ = 62;
+  bar->DimBrutZ = 82;
   bar->SurepZm = 0;
   rt::MsgBoxRecorder boxes;
   const auto cmd = Lancer("2");
   ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text;
   const auto rgh = LignesDe(racine / "ncs" / "Roughs" / "ARBRE_Brut_Arbre-1.rgh");
   const std::vector<std::string> bloc = {"type = 2", "bmin = 0.0 0.0 0.0", "bmax = 1.0 0.0 0.0", "rmin = 0.0",
-                                         "rmax = 21", "lmin = -61", "lmax = 1", "Nom = "};
+                                         "rmax = 21", "lmin = -81", "lmax = 1", "Nom = "};
   auto it = std::find(rgh.begin(), rgh.end(), "type = 2");
   ASSERT_NE(it, rgh.end());
   EXPECT_EQ(std::vector<std::string>(it, it + bloc.size()), bloc);
