@@ -237,39 +237,65 @@ TEST(TournageBarre, AHandAddedRoughingOpenedAgainKeepsItsClearanceAndItsStart) {
 }
 
 // The pulley on a bar 5 over the rim on the radius (Ø425), its rim given a finishing alone, no
-// roughing: the finishing would turn Ø425 down to Ø415 in one pass, 5 deep along the rim (from
-// Z-4, 5 behind the bar's face, the bar stands 5 over it on every side), where a finishing takes
-// 1 of a bar nothing roughed, and 0.1 more. Refused when the operation is accepted, saying to
-// rough it first; the coding leaves it out and says so. The facing's program runs through rs274
-// to its end, clear of the pulley and of the bar it has not cut.
+// roughing, on T1 (the CNMG 12, 3 mm of maximum depth of cut): the finishing would turn Ø425
+// down to Ø415 in one pass, 5 deep along the rim (from Z-4, 5 behind the bar's face, the bar
+// stands 5 over it on every side), where a finishing takes the bar a roughing never took up to
+// its tool's depth of cut, 3, and 0.1 more. Refused when the operation is accepted, saying to
+// rough it first. Accepted on a bar 1 over (1 for 1.1) and the bar then declared 5 over, it is
+// refused when the phase is coded, the same words. Either way coding leaves it out and says so.
+// The facing's program runs through rs274 to its end, clear of the pulley and of the bar it has
+// not cut.
 TEST(TournageBarre, AFinishingAloneOnABarFiveOverIsRefusedAtOkAndAtCoding) {
   RS274_REQUIRE_OR_SKIP();
-  const auto r = Lancer("poulie", "finition seule", kPoulie, ScriptPoulie(5, {"Finition"}, 0, 0, 0));
-  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-  const std::string ok = "OPERATION FILETAGE Finition NON TRAITEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n"
-                         "Profondeur : 5.000 mm\r\nPosition : X 415 Z -4\r\nLa finition prend la barre sur 5.000 mm "
-                         "en une passe, pour 1.100 mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche "
-                         "celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir";
-  EXPECT_NE(r.fin.log.find("box: " + ok), std::string::npos) << r.fin.log;
-  EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
-            std::string::npos)
-      << r.fin.log;
-  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
-  const std::string texte = Read(r.programme);
-  EXPECT_EQ(texte.find("Finition"), std::string::npos) << texte;
-  EXPECT_EQ(texte.find("FINITION"), std::string::npos) << texte;
-  std::string faute;
-  const auto mouvements = Rs274(r, faute);
-  EXPECT_EQ(faute, "");
-  for (const auto& f : Tenir(mouvements, kPoulie, 212.5, 1, -60)) ADD_FAILURE() << f;
-  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  const std::string refus = "FINITION DANS LA BARRE NON EBAUCHEE\r\nProfondeur : 5.000 mm\r\nPosition : X 415 Z -4\r\n"
+                            "La finition prend la barre sur 5.000 mm en une passe, pour 3.100 mm admis (la surépaisseur "
+                            "laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 3 mm, la profondeur de "
+                            "passe maxi de l'outil) : ébaucher ce profil avant de le finir";
+  for (const bool apresOk : {false, true}) {
+    SCOPED_TRACE(apresOk ? "bar made 5 over after OK" : "bar 5 over at OK");
+    std::string script = ScriptPoulie(apresOk ? 1 : 5, {"Finition"}, 0, 0, 0);
+    if (apresOk) {
+      // The bar declared again, 5 over, once the finishing is accepted on it 1 over.
+      const size_t code = script.find(kCoder);
+      ASSERT_NE(code, std::string::npos);
+      script.insert(code, "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=5 tbSurepZp=1 button bOK\n"
+                          "command Gestion des Phases\n");
+    }
+    const auto r = Lancer("poulie", apresOk ? "finition seule codee" : "finition seule", kPoulie, script);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    if (apresOk) {
+      EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+      EXPECT_NE(r.fin.log.find("box: OPERATION FILETAGE Finition NON CODEE\r\n" + refus), std::string::npos) << r.fin.log;
+    } else {
+      EXPECT_NE(r.fin.log.find("box: OPERATION FILETAGE Finition NON TRAITEE\r\n" + refus), std::string::npos) << r.fin.log;
+      EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
+                std::string::npos)
+          << r.fin.log;
+    }
+    if (apresOk) {
+      if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    const std::string texte = Read(r.programme);
+    EXPECT_EQ(texte.find("Finition"), std::string::npos) << texte;
+    EXPECT_EQ(texte.find("FINITION"), std::string::npos) << texte;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    for (const auto& f : Tenir(mouvements, kPoulie, 212.5, 1, -60)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
 }
 
 // The pulley in a phase that declares no bar: its front face faced as proposed and its rim
 // roughed by a roughing added by hand (clearance 1, depth of cut 2). Computed without a bar, the
-// roughing starts at its clearance over the rim (G0 X421 would be under a Ø425 bar's skin):
-// coding it says that the phase has no bar and what to declare; nothing is coded.
+// roughing starts at its clearance over the rim (G0 X421 would be under a Ø425 bar's skin): it is
+// refused when it is accepted, saying that the phase has no bar and what to declare, and coding
+// leaves it out and says so; the facing's program runs through rs274 to its end, clear of the
+// pulley.
 TEST(TournageBarre, ARoughingInAPhaseWithoutItsBarIsRefusedSayingWhatToDeclare) {
+  RS274_REQUIRE_OR_SKIP();
   std::string script = ScriptPoulie(2, {"Ebauche"}, 1, 2, 0);
   const std::string barre = "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=2 tbSurepZp=1 button bOK\n"
                             "command Gestion des Phases\n";
@@ -278,7 +304,7 @@ TEST(TournageBarre, ARoughingInAPhaseWithoutItsBarIsRefusedSayingWhatToDeclare) 
   script.erase(b, barre.size());
   const auto r = Lancer("poulie", "sans barre", kPoulie, script);
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-  const size_t a = r.fin.log.find("box: OPERATION FILETAGE Ebauche NON CODEE\r\nEBAUCHE SANS BARRE DECLAREE\r\n");
+  const size_t a = r.fin.log.find("box: OPERATION FILETAGE Ebauche NON TRAITEE\r\nEBAUCHE SANS BARRE DECLAREE\r\n");
   ASSERT_NE(a, std::string::npos) << r.fin.log;
   const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
   EXPECT_NE(boite.find("La phase ne déclare aucune barre pour la pièce : l'ébauche a été calculée sans barre"),
@@ -287,7 +313,17 @@ TEST(TournageBarre, ARoughingInAPhaseWithoutItsBarIsRefusedSayingWhatToDeclare) 
   EXPECT_NE(boite.find("Déclarer la barre de la pièce (onglet BRUT de la gestion des phases, confirmé par OK)"),
             std::string::npos)
       << boite;
-  EXPECT_FALSE(fs::exists(r.programme));
+  EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Ebauche\r\n"),
+            std::string::npos)
+      << r.fin.log;
+  if (fs::exists(r.programme)) {
+    const std::string texte = Read(r.programme);
+    EXPECT_EQ(texte.find("Ebauche"), std::string::npos) << texte;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    for (const auto& f : Tenir(mouvements, kPoulie, 207.5, 0, -60)) ADD_FAILURE() << f;
+  }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
 
@@ -391,4 +427,89 @@ TEST(TournageBarre, ABoreInASolidBarNothingDrilledIsRefusedSayingToDrillItFirst)
       << r.fin.log;
   EXPECT_FALSE(fs::exists(r.programme));
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+namespace {
+
+// A flange of our own drilled through: Ø100, 150 long, a Ø18 hole through it on the axis; a Ø102
+// bar, 1 in front of its face.
+const Polygone kBridePercee = {{9, 0}, {50, 0}, {50, -150}, {9, -150}};
+
+// The flange's session: its hole picked and its proposal's drilling given the library's Ø18 drill
+// (made with "Nouvel outil": 118°, 130 mm of flutes), accepted; then, for each length of `flutes`,
+// the drill's flutes made that long in the tool's dialog, and the drilling opened again and
+// confirmed when `rouvrir`; the phase coded after each.
+std::string ScriptBridePercee(const std::vector<std::pair<double, bool>>& flutes) {
+  std::ostringstream s;
+  s << Debut("bride", 50, -75, 1, true, {{"Trou", {9, -75}}})
+    << "select face bride-1 Trou\ndialog button bOK\nanswer ok yes\n"
+    << "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T58  - Foret acier rapide Ø18\" button bRemplaceOut"
+    << " button OK\n"
+    << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
+    << "dialog Text2=FOAC-18 button bOK\ncommand Opérations d'usinage\n";
+  for (const auto& [longueur, rouvrir] : flutes) {
+    s << "dialog SSTab1=OUTIL tbLongUtil=" << Num(longueur) << " button bOK\ncall SnapInOutil ModifierOutil 1\n";
+    if (rouvrir) s << "dialog button OK\ncall SnapInOper ModifierOper 1\n";
+    s << kCoder;
+  }
+  return s.str();
+}
+
+}  // namespace
+
+// The flange's Ø18 hole drilled through on the axis with the library's Ø18 118° drill, whose
+// record gives 130 mm of flutes: from the hole's mouth at Z0 (its clearance in front of it) down
+// to its point past the back, 150 + 9 / tan 59° = 155.408 mm, past its flutes.
+// - Refused when the drilling is accepted, saying what to do: a drill whose flutes reach
+//   155.408, or the hole drilled partly from the other end; coding leaves it out and says so.
+// - Its flutes made 170 long and the drilling opened again and confirmed: coded, G74 down to
+//   Z-155.408, the program run through rs274 as a lathe to its end, clear of the flange and of
+//   the bar.
+// - The flutes then given back their 130 in the tool's dialog, nothing computed again: the
+//   coding holds the drilling it is given and refuses it, naming where the point goes.
+TEST(TournageBarre, ADrillSunkPastItsFlutesIsRefusedAtOkAndAtCoding) {
+  RS274_REQUIRE_OR_SKIP();
+  const std::string quoi = "Profondeur : 155.408 mm";
+  const std::string faire = "Choisir un outil dont la longueur utile atteint 155.408 mm, ou percer le trou en partie "
+                            "depuis l'autre bout de la pièce, dans une autre phase";
+  {
+    const auto r = Lancer("bride", "foret court", kBridePercee, ScriptBridePercee({}) + kCoder);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\n" +
+                             quoi + " (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : 130 "
+                             "mm\r\n" + faire + " | 48 | ARDEL  : PERCAGE PERCAGE AXIAL"),
+              std::string::npos)
+        << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n"
+                             "PERCAGE AXIAL PERCAGE\r\n"),
+              std::string::npos)
+        << r.fin.log;
+    EXPECT_FALSE(fs::exists(r.programme));
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+  {
+    const auto r = Lancer("bride", "foret long", kBridePercee, ScriptBridePercee({{170, true}}));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    for (const auto& b : Boites(r.fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    const std::string texte = Read(r.programme);
+    EXPECT_NE(texte.find(" G74 "), std::string::npos) << texte;
+    EXPECT_NE(texte.find("Z-155.408"), std::string::npos) << texte;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    EXPECT_GT(mouvements.size(), 2u);
+    for (const auto& f : Tenir(mouvements, kBridePercee, 51, 1, -150)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+  {
+    const auto r = Lancer("bride", "foret rendu court", kBridePercee, ScriptBridePercee({{170, true}, {130, false}}));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: OPERATION PERCAGE AXIAL PERCAGE NON CODEE\r\nTROU PLUS PROFOND QUE LA LONGUEUR "
+                             "UTILE DE L'OUTIL\r\nPosition : X 0 Z -155.408\r\n" + quoi + "\r\nLongueur utile de "
+                             "l'outil Foret acier rapide Ø18 : 130.000 mm\r\n" + faire),
+              std::string::npos)
+        << r.fin.log;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
 }
