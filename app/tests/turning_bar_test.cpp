@@ -195,6 +195,26 @@ std::string ScriptPoulie(double surep, const std::vector<std::string>& nouvelles
   return s.str();
 }
 
+// The pulley's rim alone on a bar `surep` over it on the radius: picked, its proposal left
+// empty, a finishing added by hand on the library's "Outil à charioter-dresser CNMG 12" (made
+// with "Nouvel outil": its record's maximum depth of cut 3); then, when `surepApres` is given, the
+// bar declared again that far over the rim; the phase coded.
+std::string ScriptPouliePlaquette(double surep, double surepApres) {
+  std::ostringstream s;
+  s << Debut("poulie", 207.5, -30, surep, true, {})
+    << "select face poulie-1 Axe\ndialog button bOK\nanswer yes\ndialog Onglet=PROCESSUS button bOpSup button bNewOutil"
+    << " ListNewOPer=Finition button bNewOper \"ListOut=T1   - Outil à charioter-dresser CNMG 12\" button bRemplaceOut"
+    << " button OK\n"
+    << "dialog button bFamille_7 \"lSousFamille=Outil à charioter-dresser\" SSTab1=OUTIL button bOK\n"
+    << "command Opérations d'usinage\n";
+  if (surepApres > 0)
+    s << "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=" << Num(surepApres)
+      << " tbSurepZp=1 button bOK\ncommand Gestion des Phases\n";
+  s << kCoder;
+  return s.str();
+}
+
+
 }  // namespace
 
 // A roughing of the pulley's rim added by hand, radial clearance 1 and depth of cut 2, on the
@@ -236,46 +256,29 @@ TEST(TournageBarre, AHandAddedRoughingOpenedAgainKeepsItsClearanceAndItsStart) {
   }
 }
 
-// The pulley on a bar 5 over the rim on the radius (Ø425), its rim given a finishing alone, no
-// roughing, on T1 (the CNMG 12, 3 mm of maximum depth of cut): the finishing would turn Ø425
-// down to Ø415 in one pass, 5 deep along the rim (from Z-4, 5 behind the bar's face, the bar
-// stands 5 over it on every side), where a finishing takes the bar a roughing never took up to
-// its tool's depth of cut, 3, and 0.1 more. Refused when the operation is accepted, saying to
-// rough it first. Accepted on a bar 1 over (1 for 1.1) and the bar then declared 5 over, it is
-// refused when the phase is coded, the same words. Either way coding leaves it out and says so.
-// The facing's program runs through rs274 to its end, clear of the pulley and of the bar it has
-// not cut.
-TEST(TournageBarre, AFinishingAloneOnABarFiveOverIsRefusedAtOkAndAtCoding) {
+// The pulley's rim given a finishing alone, no roughing, on T1 (the facing's tool, whose record
+// gives no maximum depth of cut): a finishing takes the bar nothing roughed up to 1, and 0.1 more.
+// - On a bar 5 over the rim on the radius (Ø425): the finishing would turn Ø425 down to Ø415 in
+//   one pass, 5 deep along the rim (from Z-4, 5 behind the bar's face, the bar stands 5 over it on
+//   every side). Refused when the operation is accepted, saying to rough it first; coding leaves
+//   it out and says so. The facing's program runs through rs274 to its end, clear of the pulley
+//   and of the bar it has not cut.
+// - Accepted on a bar 1 over (1 for 1.1), the bar then declared 1.2 over (Ø417.4: the facing,
+//   computed from Ø417, still starts outside it at X419): coding refuses the finishing, 1.2 for
+//   1.1, in the same words, and writes nothing.
+TEST(TournageBarre, AFinishingAloneOnABarNothingRoughedIsRefusedAtOkAndAtCoding) {
   RS274_REQUIRE_OR_SKIP();
-  const std::string refus = "FINITION DANS LA BARRE NON EBAUCHEE\r\nProfondeur : 5.000 mm\r\nPosition : X 415 Z -4\r\n"
-                            "La finition prend la barre sur 5.000 mm en une passe, pour 3.100 mm admis (la surépaisseur "
-                            "laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 3 mm, la profondeur de "
-                            "passe maxi de l'outil) : ébaucher ce profil avant de le finir";
-  for (const bool apresOk : {false, true}) {
-    SCOPED_TRACE(apresOk ? "bar made 5 over after OK" : "bar 5 over at OK");
-    std::string script = ScriptPoulie(apresOk ? 1 : 5, {"Finition"}, 0, 0, 0);
-    if (apresOk) {
-      // The bar declared again, 5 over, once the finishing is accepted on it 1 over.
-      const size_t code = script.find(kCoder);
-      ASSERT_NE(code, std::string::npos);
-      script.insert(code, "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=5 tbSurepZp=1 button bOK\n"
-                          "command Gestion des Phases\n");
-    }
-    const auto r = Lancer("poulie", apresOk ? "finition seule codee" : "finition seule", kPoulie, script);
+  {
+    const auto r = Lancer("poulie", "finition seule", kPoulie, ScriptPoulie(5, {"Finition"}, 0, 0, 0));
     ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-    if (apresOk) {
-      EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
-      EXPECT_NE(r.fin.log.find("box: OPERATION FILETAGE Finition NON CODEE\r\n" + refus), std::string::npos) << r.fin.log;
-    } else {
-      EXPECT_NE(r.fin.log.find("box: OPERATION FILETAGE Finition NON TRAITEE\r\n" + refus), std::string::npos) << r.fin.log;
-      EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
-                std::string::npos)
-          << r.fin.log;
-    }
-    if (apresOk) {
-      if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
-      continue;
-    }
+    const std::string ok = "OPERATION FILETAGE Finition NON TRAITEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n"
+                           "Profondeur : 5.000 mm\r\nPosition : X 415 Z -4\r\nLa finition prend la barre sur 5.000 mm "
+                           "en une passe, pour 1.100 mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche "
+                           "celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir";
+    EXPECT_NE(r.fin.log.find("box: " + ok), std::string::npos) << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
+              std::string::npos)
+        << r.fin.log;
     ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
     const std::string texte = Read(r.programme);
     EXPECT_EQ(texte.find("Finition"), std::string::npos) << texte;
@@ -284,6 +287,89 @@ TEST(TournageBarre, AFinishingAloneOnABarFiveOverIsRefusedAtOkAndAtCoding) {
     const auto mouvements = Rs274(r, faute);
     EXPECT_EQ(faute, "");
     for (const auto& f : Tenir(mouvements, kPoulie, 212.5, 1, -60)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+  {
+    std::string script = ScriptPoulie(1, {"Finition"}, 0, 0, 0);
+    const size_t code = script.find(kCoder);
+    ASSERT_NE(code, std::string::npos);
+    script.insert(code, "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=1.2 tbSurepZp=1 button bOK\n"
+                        "command Gestion des Phases\n");
+    const auto r = Lancer("poulie", "finition seule codee", kPoulie, script);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+    const size_t a = r.fin.log.find("box: OPERATION FILETAGE Finition NON CODEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n");
+    ASSERT_NE(a, std::string::npos) << r.fin.log;
+    const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
+    EXPECT_NE(boite.find("\r\nProfondeur : 1.200 mm\r\n"), std::string::npos) << boite;
+    EXPECT_NE(boite.find("La finition prend la barre sur 1.200 mm en une passe, pour 1.100 mm admis (la surépaisseur "
+                         "laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 1 mm) : ébaucher ce profil "
+                         "avant de le finir"),
+              std::string::npos)
+        << boite;
+    EXPECT_FALSE(fs::exists(r.programme));
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}
+
+// The pulley's rim alone finished on the library's CNMG 12, whose record gives a maximum depth of
+// cut of 3: a finishing takes the bar nothing roughed up to 3, and 0.1 more.
+// - On a bar 1.5 over the rim (Ø418): 1.5 for 1.6, coded, from in front of the bar's face down the
+//   rim to Z-60; the program runs through rs274 as a lathe to its end, clear of the pulley and of
+//   the bar.
+// - On a bar 3.2 over (Ø421.4): 3.2 for 3.1, refused when the operation is accepted, naming the
+//   tool's depth of cut; coding leaves it out.
+// - Accepted on the bar 1.5 over, the bar then declared 3.2 over: refused at coding, the same words.
+TEST(TournageBarre, AFinishingAloneOnTheCnmg12TakesTheBarUpToItsDepthOfCut) {
+  RS274_REQUIRE_OR_SKIP();
+  // Its deepest first where the bar stands its full 3.2 over the rim: 3.2 behind the bar's face
+  // at Z1, Z-2.2.
+  const std::string refus = "FINITION DANS LA BARRE NON EBAUCHEE\r\n";
+  const std::string ou = "Profondeur : 3.200 mm\r\nPosition : X 415 Z -2.2\r\n";
+  const std::string pourquoi = "La finition prend la barre sur 3.200 mm en une passe, pour 3.100 mm admis (la "
+                               "surépaisseur laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 3 mm, la "
+                               "profondeur de passe maxi de l'outil) : ébaucher ce profil avant de le finir";
+  struct Cas {
+    const char* nom;
+    double surep, surepApres;
+  };
+  for (const Cas& c : {Cas{"cnmg 1.5", 1.5, 0}, Cas{"cnmg 3.2", 3.2, 0}, Cas{"cnmg 1.5 puis 3.2", 1.5, 3.2}}) {
+    SCOPED_TRACE(c.nom);
+    Issue r = Lancer("poulie", c.nom, kPoulie, "");
+    r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptPouliePlaquette(c.surep, c.surepApres));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((r.dir / "poulie.Vek").string());
+    ASSERT_EQ(d->Outils->Count(), 1);
+    EXPECT_EQ(d->Outils->Item(1)->Designation, "Outil à charioter-dresser CNMG 12");
+    EXPECT_EQ(d->Outils->Item(1)->ApMaxi, 3);
+    if (c.surep == 1.5 && c.surepApres == 0) {
+      EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+      EXPECT_EQ(r.fin.log.find("NON CODEE"), std::string::npos) << r.fin.log;
+      ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+      const std::string texte = Read(r.programme);
+      EXPECT_NE(texte.find("N130 G1 X415 F"), std::string::npos) << texte;
+      EXPECT_NE(texte.find("N140 Z-60\r\n"), std::string::npos) << texte;
+      std::string faute;
+      const auto mouvements = Rs274(r, faute);
+      EXPECT_EQ(faute, "");
+      EXPECT_GT(mouvements.size(), 3u);
+      for (const auto& f : Tenir(mouvements, kPoulie, 209, 1, -60)) ADD_FAILURE() << f;
+    } else if (c.surepApres == 0) {
+      const size_t a = r.fin.log.find("box: OPERATION FILETAGE Finition NON TRAITEE\r\n" + refus + ou + pourquoi);
+      EXPECT_NE(a, std::string::npos) << r.fin.log;
+      EXPECT_NE(r.fin.log.find("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
+                std::string::npos)
+          << r.fin.log;
+      EXPECT_FALSE(fs::exists(r.programme));
+    } else {
+      EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+      // Its block named as the program would write it.
+      const size_t a = r.fin.log.find("box: OPERATION FILETAGE Finition NON CODEE\r\n" + refus + "Bloc : N140 Z-60\r\n" +
+                                      ou + pourquoi);
+      EXPECT_NE(a, std::string::npos) << r.fin.log;
+      EXPECT_FALSE(fs::exists(r.programme));
+    }
     if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
   }
 }
