@@ -90,7 +90,7 @@ ardel_session::Fin LancerDans(const fs::path& dir, const fs::path& install, cons
 // zAxe), the coordinate system on its front face, the phase, the placement; the bar (surepRayon
 // over the part on the radius, 1 in front) declared unless `barre` is false.
 std::string Debut(const std::string& nom, double rAxe, double zAxe, double surepRayon, bool barre,
-                  const std::vector<std::pair<std::string, std::array<double, 2>>>& faces) {
+                  const std::vector<std::pair<std::string, std::array<double, 2>>>& faces, double surepFace = 1) {
   const std::string comp = nom + "-1";
   std::ostringstream s;
   s << "new assembly\ninsert component " << nom << ".step\n"
@@ -104,7 +104,7 @@ std::string Debut(const std::string& nom, double rAxe, double zAxe, double surep
     << "command Mise en place des composants\n";
   if (barre)
     s << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_1 tbSurepYm=" << Num(surepRayon)
-      << " tbSurepZp=1 button bOK\ncommand Gestion des Phases\n";
+      << " tbSurepZp=" << Num(surepFace) << " button bOK\ncommand Gestion des Phases\n";
   return s.str();
 }
 
@@ -132,9 +132,10 @@ std::vector<rs274_tour::Mouvement> Rs274(const Issue& r, std::string& faute) {
 // rapid's against the bar as the program's feeds have left it (radius rBarre from zAvant back to
 // zArriere, turned down at each z to the smallest radius a feed reached there, a step of 0.05
 // either side): the faults, at most a few. The first motion brings the turret from the
-// interpreter's origin home.
+// interpreter's origin home. A drilling's cycle is not run by the interpreter: the hole it opens
+// along the axis (radius rTrou, all along the bar) is given.
 std::vector<std::string> Tenir(const std::vector<rs274_tour::Mouvement>& mouvements, const Polygone& section,
-                               double rBarre, double zAvant, double zArriere) {
+                               double rBarre, double zAvant, double zArriere, double rTrou = 0) {
   std::vector<std::string> fautes;
   constexpr double kPas = 0.05;
   const auto n = static_cast<size_t>((zAvant - zArriere) / kPas) + 1;
@@ -156,7 +157,7 @@ std::vector<std::string> Tenir(const std::vector<rs274_tour::Mouvement>& mouveme
       double libre = reste[static_cast<size_t>(k)];
       for (long e : {k - 1, k + 1})
         if (e >= 0 && e < static_cast<long>(n)) libre = std::min(libre, reste[static_cast<size_t>(e)]);
-      if (std::fabs(r) < libre - 0.01) {
+      if (std::fabs(r) < libre - 0.01 && std::fabs(r) > rTrou) {
         fautes.push_back("a rapid in the bar at r " + Num(r) + " Z" + Num(z) + " (the bar at r " + Num(libre) +
                          "): " + m.ligne);
         break;
@@ -596,6 +597,96 @@ TEST(TournageBarre, ADrillSunkPastItsFlutesIsRefusedAtOkAndAtCoding) {
                              "l'outil Foret acier rapide Ø18 : 130.000 mm\r\n" + faire),
               std::string::npos)
         << r.fin.log;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}
+
+namespace {
+
+// A bush of our own: Ø60, 40 long, bored Ø30 through, its mouth chamfered 2 × 45° (Ø34 at its
+// face); a Ø62 bar, its face on the bush's.
+const Polygone kDouille = {{17, 0}, {30, 0}, {30, -40}, {15, -40}, {15, -2}};
+
+// The bush's Ø30 picked alone and drilled as proposed, given the library's Ø18 drill (made with
+// "Nouvel outil"); saved.
+std::string ScriptDouillePercee() {
+  std::ostringstream s;
+  s << Debut("douille", 30, -20, 1, true, {{"Alesage", {15, -20}}}, 0)
+    << "select face douille-1 Alesage\ndialog button bOK\nanswer ok yes\n"
+    << "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T58  - Foret acier rapide Ø18\" button bRemplaceOut"
+    << " button OK\n"
+    << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
+    << "dialog Text2=FOAC-18 button bOK\n"
+    << "command Opérations d'usinage\nsave\n";
+  return s.str();
+}
+
+// The drilled bush opened again, its bore taken whole with the loop button, its proposal's
+// operations deleted and a roughing added on the library's boring bar ("Outil à aléser-dresser
+// CCMT 09", made with "Nouvel outil"): radial clearance `garde`, depth of cut 2, 0.3 left; the
+// phase coded.
+std::string ScriptDouilleAlesee(double garde) {
+  std::ostringstream s;
+  s << "open douille.SLDASM\nname face douille-1 0.015 0 -0.02 Alesage\n"
+    << "select face douille-1 Alesage\ndialog button bSBoucle button bOK\n"
+    << "dialog Onglet=PROCESSUS button bOpSup button bOpSup button bNewOutil ListNewOPer=Ebauche button bNewOper"
+    << " \"ListOut=T14  - Outil à aléser-dresser CCMT 09\" button bRemplaceOut Onglet=OPERATION tbPara_0=" << Num(garde)
+    << " tbPara_1=1 tbPara_2=2 tbPara_4=0.3 button OK\n"
+    << "dialog button bFamille_8 \"lSousFamille=Outil à aléser-dresser\" SSTab1=OUTIL button bOK\n"
+    << "command Opérations d'usinage\n" << kCoder;
+  return s.str();
+}
+
+}  // namespace
+
+// The bush drilled Ø18 through (the bar opened to r 9), then its bore roughed by a cycle of depth
+// of cut 2 whose first pass starts one depth of cut inside its stock outline, which stands the
+// radial clearance inside the Ø30's r 15: from r 15 - g + 2.
+// - Clearance 1: the cycle starts at r 16 (Ø32), outside the hole; its first pass takes the bar
+//   from the hole's r 9 out to 16.7 where the chamfer's contour stands (0.3 inside Ø34): 7.7 for
+//   2.1. Refused at coding, saying the clearance that starts it in the hole: 1 + (16 - 9) = 8.
+// - Clearance 7, a mm short of it: from r 10 (Ø20) it takes 10 + 2 - 9 = 3: refused again, the
+//   same 8 said.
+// - Clearance 8, as said: from r 9 it takes 2: coded; the program runs through rs274 as a lathe
+//   to its end, clear of the bush and of the bar.
+TEST(TournageBarre, ABoreRoughingStartedOutOfTheDrilledHoleIsToldTheClearanceThatCodesIt) {
+  RS274_REQUIRE_OR_SKIP();
+  const std::string titre = "box: OPERATION PROFIL INTERIEUR Ebauche NON CODEE\r\nPASSE D'EBAUCHE PLUS PROFONDE QUE SA "
+                            "PROFONDEUR DE PASSE\r\n";
+  struct Cas {
+    double garde;
+    const char* depart;
+    const char* prise;
+  };
+  for (const Cas& c : {Cas{1, "32", "7.700"}, Cas{7, "20", "3.000"}, Cas{8, "", ""}}) {
+    SCOPED_TRACE(c.garde);
+    Issue r = Lancer("douille", "garde " + Num(c.garde), kDouille, ScriptDouillePercee());
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptDouilleAlesee(c.garde));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    if (*c.depart) {
+      const size_t a = r.fin.log.find(titre);
+      ASSERT_NE(a, std::string::npos) << r.fin.log;
+      const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
+      EXPECT_NE(boite.find(std::string("Le cycle part du Ø") + c.depart +
+                           ", hors de l'alésage tel qu'il est ouvert (Ø18) : sa première passe prend la barre sur " +
+                           c.prise + " mm pour 2.100 mm admis ; lui donner une garde radiale de 8 mm au moins, qui le "
+                           "fasse partir dans le trou, ou ouvrir l'alésage davantage avant elle (un perçage plus grand)"),
+                std::string::npos)
+          << boite;
+      EXPECT_FALSE(fs::exists(r.programme));
+    } else {
+      EXPECT_EQ(r.fin.log.find("NON CODEE"), std::string::npos) << r.fin.log;
+      ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+      const std::string texte = Read(r.programme);
+      EXPECT_NE(texte.find(" G74 "), std::string::npos) << texte;
+      EXPECT_NE(texte.find(" G71 "), std::string::npos) << texte;
+      std::string faute;
+      const auto mouvements = Rs274(r, faute);
+      EXPECT_EQ(faute, "");
+      EXPECT_GT(mouvements.size(), 5u);
+      for (const auto& f : Tenir(mouvements, kDouille, 31, 0, -40, 9)) ADD_FAILURE() << f;
+    }
     if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
   }
 }
