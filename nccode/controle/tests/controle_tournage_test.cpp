@@ -2083,6 +2083,14 @@ TEST(ControleTournage, ARoughingWithoutItsBarIsRefusedWhenItIsAccepted) {
   EXPECT_EQ(p->mouvement, 1u);
   EXPECT_NEAR(p->x, 21, 1e-9);
   EXPECT_NEAR(p->z, 2, 1e-9);
+  // Coded, as it is: the same refusal, where the same first cut starts.
+  controle.DebutProgramme(*doc);
+  const auto c = controle.Controler(*doc, op, passes);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->sansBarre);
+  EXPECT_EQ(c->mouvement, 1u);
+  EXPECT_NEAR(c->x, 21, 1e-9);
+  EXPECT_NEAR(c->z, 2, 1e-9);
   // Its finishing is not a roughing: nothing said of the bar.
   op.Typoper = 111;
   EXPECT_FALSE(controle.ControlerTrajet(*doc, *entite, op, &outil, passes));
