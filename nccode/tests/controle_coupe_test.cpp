@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <functional>
 #include <filesystem>
 #include <unistd.h>
 
@@ -75,6 +77,14 @@ struct Espion : nc::ControleCoupe {
   int debuts = 0;
   // The moves held against the stock, as the tool makes them.
   std::vector<nc::MouvementCN> brutes;
+  // The stock's top the tool moves across at (phase frame), and the share of a rapid that keeps
+  // out of the stock still uncut: none unless the test says.
+  std::optional<double> haut;
+  std::function<std::optional<double>(const nc::MouvementCN&)> partRapide;
+  std::optional<double> HauteurSurBrut() override { return haut; }
+  std::optional<double> PartRapide(const nc::MouvementCN& m) override {
+    return partRapide ? partRapide(m) : std::nullopt;
+  }
   std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
     brutes.push_back(m);
     return m.rapide ? brut : std::nullopt;
@@ -288,6 +298,64 @@ TEST_F(ControleCoupeCodage, AMoveTheControlsCompensationCannotReachRefusesTheOpe
     EXPECT_NE(t.find(" Y-5.05\r\nCoin rentrant que l'outil ne peut atteindre"), std::string::npos) << t;
     EXPECT_NE(t.find("\r\nOutil D10 : allonger la garde d'accostage"), std::string::npos) << t;
   }
+}
+
+// A contour under G42 (Ø10) in a declared block whose top, Z 12 of the phase (10 in the program,
+// less the origin's 2), stands above the safety Z 5. Programmed (phase frame): down at
+// C (10, 50) to Z -5, the lead in along (1, -1) / √2 to A (20, 40), the walls (20, 0), (0, 0),
+// (0, 40), the lead out along (1, 1) / √2 back into C. Cancelled there, the control would end the
+// lead out one radius square to it, at C + 5 (1, -1) / √2 = (13.536, 46.464); a move on along the
+// lead in turns it in the inside corner where the two leads' offsets cross, C - (0, 5 √2) =
+// (10, 42.929), where the level went down. The retract rises first (modes 1 and 2), under the
+// compensation, to over the block, Z 10, not the safety Z, then, where the square end stands in
+// stock still uncut and the corner does not, that move (to A: X10 Y40) is written over the
+// block, and only then G40. Where the corner stands in uncut stock too, the move would gain
+// nothing: the rise is followed by G40 alone.
+TEST_F(ControleCoupeCodage, TheRiseBeforeTheCancelGoesOverTheBlockAndTurnsTheCornerOnlyOutOfUncutStock) {
+  auto pres = [](const nc::MouvementCN& m, double x, double y) { return std::hypot(m.x1 - x, m.y1 - y) < 0.1; };
+  struct Cas {
+    const char* nom;
+    int degagement;
+    bool carre, coin;  // the square end, the corner in stock still uncut
+    std::vector<std::string> fin;  // the operation's last blocks, from the lead out's end
+  } const cas[] = {
+      {"square end in stock", 2, true, false, {"X0 Y50", "G0 Z10", "G0 X10 Y40", "G40"}},
+      {"mode 1", 1, true, false, {"X0 Y50", "G0 Z10", "G0 X10 Y40", "G40"}},
+      {"both in stock", 2, true, true, {"X0 Y50", "G0 Z10", "G40"}},
+      {"neither in stock", 2, false, false, {"X0 Y50", "G0 Z10", "G40"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Doc d;
+    d.doc->Outils->Item(1)->Diametre = 10;
+    auto& op = d.Operation(1, 1);
+    op.Typoper = 15;
+    op.Deport = -1;
+    op.Zsecu = 5;
+    op.DegageZ = static_cast<std::int16_t>(c.degagement);
+    op.colTrajet->Clear();
+    Record(*op.colTrajet, -2, 0, 0, 0);
+    Record(*op.colTrajet, 0, 0.010, 0.050, 0.005);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {0.010, 0.050}, {0.020, 0.040}, {0.020, 0}, {0, 0}, {0, 0.040}, {0.010, 0.050}})
+      Record(*op.colTrajet, 0, x, y, -0.005);
+    espion_->haut = 12;
+    espion_->partRapide = [&](const nc::MouvementCN& m) -> std::optional<double> {
+      const bool dedans = m.z1 < 0 && ((c.carre && pres(m, 13.536, 46.464)) || (c.coin && pres(m, 10, 42.929)));
+      return dedans ? std::optional<double>(0.5) : std::nullopt;
+    };
+    rt::MsgBoxRecorder boxes;
+    ASSERT_NE(Coder(d.doc), "");
+    EXPECT_EQ(boxes.Count(), 0u);
+    std::vector<std::string> blocs;
+    for (const auto& l : rt::ReadLines(dir_ / "P1.iso")) blocs.push_back(l.substr(std::min(l.size(), l.find(' ') + 1)));
+    const auto g40 = std::find(blocs.begin(), blocs.end(), "G40");
+    ASSERT_NE(g40, blocs.end());
+    const std::vector<std::string> fin(g40 + 1 - static_cast<long>(c.fin.size()), g40 + 1);
+    EXPECT_EQ(fin, c.fin);
+  }
+  espion_->haut.reset();
+  espion_->partRapide = nullptr;
 }
 
 // An operation whose toolpath computation failed (status -1) is not coded: the program is
