@@ -780,11 +780,10 @@ TEST(EquerrePartagee, ItsHolesUnderTheBlockAreFedThroughItInEveryApproachMode) {
 // The lever's slab end x 210 picked alone (its contour stopped at Z -62, where the proposal's Ø10
 // reaches as held, 62 mm out of its holder), its tool then given 90 mm out of the holder: read
 // again, the contour now comes down further, the entity is recomputed and its animation window
-// opens, and stays open. The tree rebuilt under it keeps the entity's row; a command while it is
-// open ("Gestion des Phases") is refused with a box that says why, and opens nothing. Once the
-// animation window is closed the same command opens the phase dialog, and the entity is still
-// in the tree.
-TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeKeepsTheEntityAndCommandsSaySo) {
+// opens, and stays open. The tree shown under it lists no entity; a command while it is open
+// ("Gestion des Phases") is refused without a box and opens nothing. Once the animation window is
+// closed the entity is back in the tree and the same command opens the phase dialog.
+TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeListsNoEntityAndCommandsAreSilent) {
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("real walls animation " + std::to_string(getpid()));
@@ -815,12 +814,12 @@ TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeKeepsTheEntityAndCom
   std::vector<std::string> arbre(entrees.begin() + static_cast<long>(recalcul) + 1,
                                  entrees.begin() + static_cast<long>(commande));
   ASSERT_FALSE(arbre.empty());
-  EXPECT_EQ(arbre.back(), "tree:     CONTOUR EXTERIEUR") << fin.log;
+  EXPECT_EQ(arbre.back(), "tree:   Entités d'usinage") << fin.log;
+  EXPECT_EQ(std::count(arbre.begin(), arbre.end(), "tree:     CONTOUR EXTERIEUR"), 0) << fin.log;
   ASSERT_LT(commande + 2, entrees.size()) << fin.log;
-  EXPECT_EQ(entrees[commande + 1],
-            "box: SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande | 48 | ARDEL");
-  // Closed, the animation leaves the tree as it was and the phase dialog opens.
   const size_t fenetre = apres(commande, "window: DlgSimul");
+  EXPECT_EQ(fenetre, commande + 1) << fin.log;
+  // Closed, the animation gives the tree its entity back and the phase dialog opens.
   EXPECT_EQ(apres(commande, "dialog: DlgProgCN"), apres(fenetre, "dialog: DlgProgCN"));
   EXPECT_LT(apres(fenetre, "dialog: DlgProgCN"), entrees.size()) << fin.log;
   const size_t second = apres(fenetre, "command: Gestion des Phases");

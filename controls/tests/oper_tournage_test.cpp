@@ -729,6 +729,34 @@ TEST_F(Tournage, LongitudinalStockFromTheTurnedDiameter) {
   EXPECT_EQ(Field(0), "7");
 }
 
+// A number the reading refuses (a hexadecimal literal past 32 bits: overflow, error 6) stops the
+// rule it triggers: the fields and the pass display stay as they were, no box, and the next
+// entry runs the rules again. Left to the widget library the error would end the program.
+TEST_F(Tournage, ANumberBeyondRangeStopsItsRuleQuietly) {
+  Op op(101);
+  op.ti[7] = 1;
+  op.td[4] = 5;
+  op.td[8] = 0.5;
+  op.td[6] = 2;
+  Load(op, "E");
+  const QString avant = c->tPasses->text();
+  EXPECT_NO_THROW(c->tbPara[0]->setText("&H100000000"));
+  EXPECT_EQ(c->tPasses->text(), avant);
+  c->tbPara[0]->setText("6.5");  // R = 6.5 - 0.5 = 6, P = 2
+  EXPECT_EQ(c->tPasses->text(), "3 passes=2");
+
+  // The centring rule writes under EnChargement: a failure inside it must not leave it set.
+  Op centre(104);
+  Load(centre, "F");
+  for (auto [i, v] : {std::pair{4, "10"}, {6, "3"}, {7, "2"}, {0, "3.5"}, {2, "6"}, {3, "9"}})
+    c->tbPara[i]->setText(v);
+  EXPECT_NO_THROW(c->tbPara[5]->setText("&H100000000"));
+  EXPECT_EQ(Field(3), "9");
+  c->tbPara[5]->setText("1");  // 10 - 2 x 1
+  EXPECT_EQ(Field(3), "8");
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(Tournage, CentringRule) {
   Op op(104);
   Load(op, "F");

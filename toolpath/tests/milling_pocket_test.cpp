@@ -718,6 +718,32 @@ TEST(Pocher, SingleLevelIsEnteredFromTheTop) {
   }
 }
 
+TEST(Pocher, FinishingDeeperThanAStepIsEnteredFromTheLevelAbove) {
+  // Depth 10, passes of 4, finishing 5: the 5 mm above it are shared in two steps of 2.5, levels
+  // at 7.5, 5 and 0. The finishing level's helix or ramp descends the 5 mm from the level above,
+  // entered 2 (GardeZ) over it: at 7 and from 5. Descending one step (2.5) it would be entered
+  // at 4.5, inside the stock the level at 5 left, and go straight down to 2.5.
+  for (int acc : {2, 1}) {
+    SCOPED_TRACE(acc);
+    rt::MsgBoxRecorder boxes;
+    auto g = PocheIlot();
+    auto op = PocheOp();
+    op->DerPasse = 5;
+    op->Accostage = acc;
+    op->GardeAccoste = 8;
+    ClassTraj t;
+    t.Pocher(*op, g, 10, 3);
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Join(PlongeesDansLaMatiere(*op->colTrajet, {0.0075, 0.005, 0}, 0.01)), "");
+    const auto p = Profils(*op->colTrajet).back();
+    ASSERT_GT(p.size(), 3u);
+    EXPECT_NEAR(p[1][3], 0.007, 1e-12);
+    EXPECT_NEAR(p[2][3], 0.005, 1e-12);
+    EXPECT_EQ(p[2][0], acc == 2 ? 7 : 0);
+  }
+}
+
 TEST(PlongeHelice, HelixAboutTheRingsStartWouldCutTheWall) {
   // The outer ring of the islands pocket alone: a helix about its start (6, 5) reaches 2.5 mm
   // past the ring towards the wall, which the gouge test sees; kept off the walls it turns

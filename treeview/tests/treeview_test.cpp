@@ -2,6 +2,7 @@
 // recorders, drag and drop written into the document, selection.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTest>
@@ -173,21 +174,58 @@ TEST_F(TreeTest, PhasesCurrentOriginDocumentationAndAnimation) {
   EXPECT_EQ(got, (std::vector<std::string>{"Ph7   (Phase 20) | 0", "  Origines | 1", "  T2 - X | 1000004",
                                             "    OP | 2000009"}));
   d->Phases->Item(2)->TypePhase = "";
-  // An animation dialog open (the phase number negated): the tree rebuilt then keeps its
-  // entities; a right click opens no menu, and a box says why.
+  // An animation dialog open (the phase number negated): the root, origins, tools and
+  // operations of the phase are still listed, the entities are not (their phase is compared
+  // signed); closed, they come back.
   d->NumPhaseCour = -7;
   tree.OnChange();
-  got = Dump(tree);
-  EXPECT_EQ(got.back(), "    E | 3000001");
+  EXPECT_EQ(Dump(tree), (std::vector<std::string>{"Ph7   (Phase 20) | 0", "  Origines | 1", "  T2 - X | 1000004",
+                                                   "    OP EU     () | 2000009", "  Entités d'usinage | 3"}));
+  d->NumPhaseCour = 7;
+  tree.OnChange();
+  EXPECT_EQ(Dump(tree).back(), "    E | 3000001");
+}
+
+// While an animation window is open the tree lists no entity, and a right click or a drag does
+// nothing but bring that window to the front: no box, no menu, no selection, no drag.
+TEST_F(TreeTest, AnimationOpenListsNoEntityAndBringsItsWindowForwardSilently) {
+  QWidget animation;
+  animation.setObjectName("DlgSimul");
+  QWidget other;
+  animation.show();
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::activeWindow(), &animation);
+
+  doc->NumPhaseCour = -doc->NumPhaseCour;
+  tree.OnChange();
+  const auto got = Dump(tree);
+  ASSERT_EQ(got.size(), 16u);
+  EXPECT_EQ(got[0], "Fraisage dessus   (Phase 10) | 0");
+  EXPECT_EQ(got[2], "    G54 | 2");
+  EXPECT_EQ(got[14], "    TARAUDAGE TROU D8.5 2     (G54) | 2000008");
+  EXPECT_EQ(got[15], "  Entités d'usinage | 3");
+  EXPECT_EQ(tree.topLevelItem(0)->child(tree.topLevelItem(0)->childCount() - 1)->childCount(), 0);
+
   int popups = 0;
   treeview::SetPopupRunner([&](const auto&, QPoint) { return ++popups, 0; });
-  boxes.calls.clear();
-  tree.OnRButtonDown(tree.visualItemRect(tree.FindItem(1000004)).center());
+  tree.setCurrentItem(tree.topLevelItem(0));
+  const QPoint onTool = tree.visualItemRect(tree.FindItem(1000002)).center();
+  tree.OnRButtonDown(onTool);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &animation);
+  other.activateWindow();
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::activeWindow(), &animation);
+  tree.OnBeginDrag(onTool);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &animation);
+  EXPECT_FALSE(tree.Dragging());
   EXPECT_EQ(popups, 0);
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande");
-  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
-  EXPECT_EQ(boxes.calls[0].style, rt::vbExclamation);
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_TRUE(g_calls.empty());
 }
 
 // Every rebuild shows the document as it is now, and two trees keep their own records.
