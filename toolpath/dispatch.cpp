@@ -64,9 +64,7 @@ void PreparerOperation(ModeleOperation& op) {
   while (c1.Count() >= 1) c1.Remove(1);
   rt::ValueCollection& c2 = rt::Obj(op.colTrajet2);
   while (c2.Count() >= 1) c2.Remove(1);
-  // A code without strategy must not keep the toolpath of an earlier computation.
-  op.FilTrajet = nullptr;
-  op.FilTrajet2 = nullptr;
+  // The toolpath objects stay: a strategy replaces them, a code without strategy keeps them.
 }
 
 void OrigineDuCalcul(const ModeleDocument& doc, const ModeleOperation& op, ContexteCalcul& ctx) {
