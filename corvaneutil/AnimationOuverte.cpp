@@ -3,12 +3,9 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "runtime/msgbox.h"
-
 namespace corvane {
 
 void RefusAnimationOuverte() {
-  rt::MsgBox(kAnimationOuverte, rt::vbExclamation, "ARDEL");
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == "DlgSimul" && w->isVisible()) {
       w->raise();

@@ -1,14 +1,11 @@
 #pragma once
 // While an animation window is open the commands do not run (the document's phase number is
-// negated under it). A command refused for that says so and brings the window forward: a user who
-// does not see the window would take the silence for a program that no longer answers.
+// negated under it). A command refused for that shows no box: the animation window is brought to
+// the front, which is what the user must close first.
 
 namespace corvane {
 
-inline constexpr const char* kAnimationOuverte =
-    "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande";
-
-// The box (warning icon, title "ARDEL"), then the animation window brought to the front.
+// Raises and activates the animation window when one is shown; nothing else.
 void RefusAnimationOuverte();
 
 }  // namespace corvane

@@ -34,8 +34,9 @@ void TempsOutil() {
 void EcritureTemps() {
   auto& e = Etat();
   try {
-    // Every tool gets its time lines, zeros included: the reader of the file counts lines.
-    if (e.outilEnCours) {
+    // A tool whose times are both 0 gets no time lines: its header runs on into the next one's,
+    // which the tool sheets read as a record without times.
+    if (e.outilEnCours && e.tempsCoupeOutil + e.tempsHorsCoupeOutil > 0) {
       TempsOutil();
     } else {
       e.tempsCoupeProgramme += e.tempsCoupeOutil;

@@ -63,9 +63,7 @@ void PreparerOperation(ModeleOperation& op) {
   // Emptied at once: removed value by value from the front, a long path costs its length squared.
   rt::Obj(op.colTrajet).Clear();
   rt::Obj(op.colTrajet2).Clear();
-  // A code without strategy must not keep the toolpath of an earlier computation.
-  op.FilTrajet = nullptr;
-  op.FilTrajet2 = nullptr;
+  // The toolpath objects stay: a strategy replaces them, a code without strategy keeps them.
 }
 
 void OrigineDuCalcul(const ModeleDocument& doc, const ModeleOperation& op, ContexteCalcul& ctx) {

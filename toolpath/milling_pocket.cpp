@@ -883,9 +883,10 @@ void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g, ClassGeom* po
       ClassPoint P2 = i + 19 <= n && !estMarqueur(i + 16) ? PointAt(c, i + 16) : P1;
       double t = src[i + 7];
       double L = 0, N = 0;
+      bool fermeParUnArc = false;
       if (t != 0) {
         // A profile that starts with an arc ramps back along its last element when that is
-        // straight.
+        // straight; with no record closing it, it is entered by a straight plunge.
         for (long k = i + 24; k + 3 <= n; k += 8) {
           if (estMarqueur(k)) continue;
           if (PointAt(c, k).Distance(P1) < 1e-6) {
@@ -893,12 +894,14 @@ void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g, ClassGeom* po
               P2.x = src[k - 8];
               P2.y = src[k - 7];
               t = 0;
+            } else {
+              fermeParUnArc = true;
             }
             break;
           }
         }
       }
-      if (t != 0 && poche != nullptr && g > 1e-9) {
+      if (t != 0 && fermeParUnArc && poche != nullptr && g > 1e-9) {
         // Arcs at both ends: the ramp runs straight from the first point, along the first
         // arc's tangent when that keeps clear of the walls and islands, else along the first
         // direction that does, in as few legs of the same slope as fit.

@@ -183,9 +183,9 @@ void CorvaneTreeView::WalkDocument(ModeleDocument& doc) {
   for (const auto& en : *doc.Entites) {
     if (!en) continue;
     ++e;
-    // The phase as the tools, operations and origins take it: under an open animation its
-    // number is negated, and the entities would leave a tree rebuilt then.
-    if (en->NumPhase != p) continue;
+    // The number as stored, sign and all: under an open animation (negated) no entity is
+    // listed, and none can be picked from the tree until the window is closed.
+    if (en->NumPhase != doc.NumPhaseCour) continue;
     CTreeRecord r;
     r.Text = en->NomEU;
     r.Kind = 2;

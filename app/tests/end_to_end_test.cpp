@@ -93,7 +93,7 @@ void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::f
   EXPECT_EQ(treeP->Count("OnChange"), changes + 1);  // after the command
   EXPECT_EQ(s.Boxes().size(), 1u);
 
-  // While it is open: every command but help is refused, each with the box that says why.
+  // While it is open: every command but help is refused, without a box.
   const size_t logged = s.Log().size();
   ASSERT_TRUE(s.Run("command Gestion des Phases\n"
                     "command Nouvel Outil\n"
@@ -103,14 +103,10 @@ void SimulationEndToEnd(HostTest& t, host::Host& h, FakeTree& tree, const std::f
                     "png pendant.png 640 480\n"))
       << s.errorLine << ": " << s.error;
   EXPECT_EQ(ScriptedSimul::shown, 1);
-  ASSERT_EQ(s.Boxes().size(), 5u);
-  for (size_t k = 1; k < 5; ++k) {
-    EXPECT_EQ(s.Boxes()[k].text, "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande");
-    EXPECT_EQ(s.Boxes()[k].title, "ARDEL");
-  }
+  EXPECT_EQ(s.Boxes().size(), 1u);
   ASSERT_EQ(s.Starts().size(), 1u);
   EXPECT_EQ(s.Starts()[0].program, "xdg-open");
-  EXPECT_EQ(s.Log().size(), logged + 10);  // five commands, four boxes and the help's start
+  EXPECT_EQ(s.Log().size(), logged + 6);  // five commands and the help's start
 
   // The exported view shows the tool where the animation put it: the shaft's top circle
   // (radius 8 mm at z 0 of the part) around its new axis, none at the old one.

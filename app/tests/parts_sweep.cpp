@@ -50,6 +50,7 @@
 
 #include "app/job.h"
 #include "app/tests/ardel_session.h"
+#include "app/tests/held_reach.h"
 #include "app/tests/held_tool.h"
 #include "app/tests/part_check.h"
 #include "app/tests/rs274_check.h"
@@ -92,6 +93,15 @@ gp_Trsf OriginFrame(const double o[6]) {
   rz.SetRotation(gp::OZ(), o[5] * M_PI / 180);
   t.SetTranslation(gp_Vec(o[0] / 1000, o[1] / 1000, o[2] / 1000));
   return t * rz * ry * rx;
+}
+
+// The block the phase declares, S mm over the part on every side (in the shape's frame, mm).
+gouge::CarteBrut BlocDeclare(const TopoDS_Shape& shape, double s) {
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(shape, box, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  return gouge::CarteBrut::Bloc(x0 * 1000 - s, y0 * 1000 - s, x1 * 1000 + s, y1 * 1000 + s, z1 * 1000 + s);
 }
 
 struct Options {
@@ -215,10 +225,14 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   const TopoDS_Shape shape =
       BRepBuilderAPI_Copy(part, true, false).Shape().Moved(TopLoc_Location(shift * OriginFrame(o).Inverted()));
   const auto carte = gouge::CartePiece::DepuisSolide(shape, {});
-  // Computed again as the window computes them, the part known.
+  // Computed again as the window computes them, the part known, and a floor's passes cut where
+  // the tool as held does not reach, in the declared block as without one.
+  std::vector<gouge::CarteBrut> stock;
+  if (opt.bloc >= 0) stock.push_back(BlocDeclare(shape, opt.bloc));
+  const auto matiere = part_check::Matiere(carte);
   app::Messages messages;
-  app::Recalculer(*d, messages, {}, part_check::Matiere(carte));
-  const auto rep = rs274_check::Check(*d, programme, dir);
+  app::Recalculer(*d, messages, {}, matiere, held_reach::Portee(carte, stock));
+  const auto rep = rs274_check::Check(*d, programme, dir, matiere);
   if (rep.status != 0 || !rep.ended) {
     std::string l = rep.log.substr(0, 300);
     for (char& ch : l)
@@ -232,12 +246,7 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   // uncut, the moves as the control made them (a compensation cancelled down at a level takes
   // the centre sideways on the move after it).
   if (opt.bloc >= 0) {
-    Bnd_Box box;
-    BRepBndLib::AddOptimal(shape, box, false, false);
-    double x0, y0, z0, x1, y1, z1;
-    box.Get(x0, y0, z0, x1, y1, z1);
-    const double b = opt.bloc;
-    const auto bloc = gouge::CarteBrut::Bloc(x0 * 1000 - b, y0 * 1000 - b, x1 * 1000 + b, y1 * 1000 + b, z1 * 1000 + b);
+    const auto bloc = BlocDeclare(shape, opt.bloc);
     const auto rapides = part_check::RapidsIntoStock(*d, dir / "canon.txt", bloc);
     if (!rapides.empty()) return "RAPID-IN-STOCK\t" + rapides.front() + held;
   }

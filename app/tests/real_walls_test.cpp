@@ -780,11 +780,10 @@ TEST(EquerrePartagee, ItsHolesUnderTheBlockAreFedThroughItInEveryApproachMode) {
 // The lever's slab end x 210 picked alone (its contour stopped at Z -62, where the proposal's Ø10
 // reaches as held, 62 mm out of its holder), its tool then given 90 mm out of the holder: read
 // again, the contour now comes down further, the entity is recomputed and its animation window
-// opens, and stays open. The tree rebuilt under it keeps the entity's row; a command while it is
-// open ("Gestion des Phases") is refused with a box that says why, and opens nothing. Once the
-// animation window is closed the same command opens the phase dialog, and the entity is still
-// in the tree.
-TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeKeepsTheEntityAndCommandsSaySo) {
+// opens, and stays open. The tree shown under it lists no entity; a command while it is open
+// ("Gestion des Phases") is refused without a box and opens nothing. Once the animation window is
+// closed the entity is back in the tree and the same command opens the phase dialog.
+TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeListsNoEntityAndCommandsAreSilent) {
   const fs::path pieces = PiecesPartagees();
   if (pieces.empty()) GTEST_SKIP() << "no shared parts beside the source tree";
   const fs::path dir = fs::temp_directory_path() / ("real walls animation " + std::to_string(getpid()));
@@ -815,12 +814,12 @@ TEST(LevierPartage, WhileItsRecomputedAnimationIsOpenTheTreeKeepsTheEntityAndCom
   std::vector<std::string> arbre(entrees.begin() + static_cast<long>(recalcul) + 1,
                                  entrees.begin() + static_cast<long>(commande));
   ASSERT_FALSE(arbre.empty());
-  EXPECT_EQ(arbre.back(), "tree:     CONTOUR EXTERIEUR") << fin.log;
+  EXPECT_EQ(arbre.back(), "tree:   Entités d'usinage") << fin.log;
+  EXPECT_EQ(std::count(arbre.begin(), arbre.end(), "tree:     CONTOUR EXTERIEUR"), 0) << fin.log;
   ASSERT_LT(commande + 2, entrees.size()) << fin.log;
-  EXPECT_EQ(entrees[commande + 1],
-            "box: SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande | 48 | ARDEL");
-  // Closed, the animation leaves the tree as it was and the phase dialog opens.
   const size_t fenetre = apres(commande, "window: DlgSimul");
+  EXPECT_EQ(fenetre, commande + 1) << fin.log;
+  // Closed, the animation gives the tree its entity back and the phase dialog opens.
   EXPECT_EQ(apres(commande, "dialog: DlgProgCN"), apres(fenetre, "dialog: DlgProgCN"));
   EXPECT_LT(apres(fenetre, "dialog: DlgProgCN"), entrees.size()) << fin.log;
   const size_t second = apres(fenetre, "command: Gestion des Phases");
@@ -832,9 +831,10 @@ namespace {
 
 // The program of the session in dir run through rs274 to its end, held against the part: its
 // cutters by the coding's own check, and each tool whole (flutes, body, holder) as the document
-// holds it, its own lengths; the faults in words (none: clean). `niveaux` gets the heights
-// (Z of G54, µm) the feeds run level at below the part's top.
-std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir, std::set<long>& niveaux) {
+// holds it, its own lengths; the faults in words (none: clean). `niveaux` gets, for each
+// operation by its name, the heights (Z of G54, µm) its feeds run level at below the part's top.
+std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir,
+                                    std::map<std::string, std::set<long>>& niveaux) {
   std::vector<std::string> fautes;
   ModeleDocument d;
   d.Charger((dir / "essai.Vek").string());
@@ -849,10 +849,13 @@ std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir, std::
   for (const auto& f : part_check::Gouges(d, dir / "canon.txt", *gouge::CartePiece::DepuisSolide(placee, {})))
     fautes.push_back(f);
   std::map<std::string, held_tool::Operation> operations;
-  for (const auto& op : *d.Operations)
+  std::map<std::string, std::string> noms;  // the program's comment naming each operation: its name
+  for (const auto& op : *d.Operations) {
+    noms["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = op->NomOper;
     for (const auto& t : *d.Outils)
       if (t->IdOutil == op->NumOutil)
         operations["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = {held_tool::Held(held_tool::Of(*t)), 0};
+  }
   Bnd_Box boite;
   BRepBndLib::AddOptimal(placee, boite, false, false);
   double x0, y0, z0, x1, y1, z1;
@@ -862,9 +865,20 @@ std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir, std::
   for (const auto& f : held_tool::Check(held_tool::ProgramMoves(dir / "canon.txt", programme), operations, piece, nullptr))
     fautes.push_back(held_tool::Describe(f, 0, 0, dz));
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
-    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 && mv.end.z - dz < 0)
-      niveaux.insert(std::lround((mv.end.z - dz) * 1000));
+    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 && mv.end.z - dz < 0) {
+      const auto nom = noms.find(mv.operation);
+      niveaux[nom == noms.end() ? mv.operation : nom->second].insert(std::lround((mv.end.z - dz) * 1000));
+    }
   return fautes;
+}
+
+// The levels (Z of G54, µm) of the lever's slab end cut from its top down to its foot, Z -80: the
+// roughing's passes of 5 in 16 levels, Z -5 to -80; the finishing's of 10 in 8, Z -10 to -80.
+std::map<std::string, std::set<long>> NiveauxDuLevier() {
+  std::map<std::string, std::set<long>> n;
+  for (int k = 1; k <= 16; ++k) n["CONTOUR EBAUCHE"].insert(-5000L * k);
+  for (int k = 1; k <= 8; ++k) n["CONTOUR FINITION"].insert(-10000L * k);
+  return n;
 }
 
 // A program's blocks but its date.
@@ -941,11 +955,9 @@ TEST(ParoiPartagee, TheLeversSlabEndGivenAToolThatReachesItsFootIsCutDownToIt) {
   EXPECT_EQ(compter(log, "PAROI USINEE AU-DESSUS DE SON PIED"), 1u) << log;
   EXPECT_LT(log.find(kTenuAZ0), log.find("ModifierOper 2")) << log;
   profondeurs(80, 80, 90);
-  std::set<long> niveaux;
+  std::map<std::string, std::set<long>> niveaux;
   for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
-  std::set<long> attendus;
-  for (int k = 1; k <= 16; ++k) attendus.insert(-5000L * k);
-  EXPECT_EQ(niveaux, attendus);
+  EXPECT_EQ(niveaux, NiveauxDuLevier());
   const auto programme = SansDate(dir / "essai_F10.ngc");
 
   lancer("open essai.SLDASM\ncall SnapInOper RecalculerTout 0\nsave\n" + std::string(kCoder));
@@ -991,11 +1003,9 @@ TEST(ParoiPartagee, TheLeversSlabEndRecomputedWithItsToolLengthenedIsCutDownToIt
   }
   const auto code = ardel_session::Lancer(dir, std::string("open essai.SLDASM\n") + kCoder);
   ASSERT_TRUE(code.finie && code.normale && code.code == 0) << code.erreurs << code.log;
-  std::set<long> niveaux;
+  std::map<std::string, std::set<long>> niveaux;
   for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
-  ASSERT_FALSE(niveaux.empty());
-  EXPECT_EQ(*niveaux.rbegin(), -5000);
-  EXPECT_EQ(*niveaux.begin(), -80000);
+  EXPECT_EQ(niveaux, NiveauxDuLevier());
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
@@ -1037,10 +1047,8 @@ TEST(ParoiPartagee, TheLeversSlabEndGivenALongerToolBeforeItsFirstOkIsCutDownToI
       EXPECT_NEAR(op->ProfFilet, 80, 1e-3) << op->NomOper;
     }
   }
-  std::set<long> niveaux;
+  std::map<std::string, std::set<long>> niveaux;
   for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
-  std::set<long> attendus;
-  for (int k = 1; k <= 16; ++k) attendus.insert(-5000L * k);
-  EXPECT_EQ(niveaux, attendus);
+  EXPECT_EQ(niveaux, NiveauxDuLevier());
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

@@ -228,6 +228,13 @@ TEST(TournageBarre, AHandAddedRoughingOpenedAgainKeepsItsClearanceAndItsStart) {
     ASSERT_NE(cycle, std::string::npos) << texte;
     const size_t debut = texte.rfind("\r\nN", texte.rfind("\r\nN", cycle) - 1);
     EXPECT_NE(texte.substr(debut, cycle - debut).find(" G0 X421 Z"), std::string::npos) << texte;
+    // The contour's last block, Q of the cycle, rises to the stock outline: X 2 x 212.5 = 425.
+    const size_t q = texte.find("Q", cycle);
+    ASSERT_NE(q, std::string::npos) << texte;
+    const std::string fin = "\r\nN" + texte.substr(q + 1, texte.find_first_not_of("0123456789", q + 1) - q - 1) + " ";
+    const size_t bloc = texte.find(fin, cycle);
+    ASSERT_NE(bloc, std::string::npos) << texte;
+    EXPECT_EQ(texte.substr(bloc + fin.size(), texte.find("\r\n", bloc + 2) - bloc - fin.size()), "X425") << texte;
     std::string faute;
     const auto mouvements = Rs274(r, faute);
     EXPECT_EQ(faute, "");

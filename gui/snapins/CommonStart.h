@@ -11,12 +11,11 @@ class ModeleDocument;
 
 namespace corvane {
 
-// G: true while a modeless animation dialog is open (the command then returns at once, after a
-// box that says why and with that window brought forward). References objSimul, creating it on
-// first use.
+// G: true while a modeless animation dialog is open (the command then returns at once, without a
+// box, with that window brought forward). References objSimul, creating it on first use.
 bool SimulationGuard();
-// The same test without a word: for what is no command of the user's (the toolpath a selection
-// shows) or runs inside a command already guarded.
+// The same test leaving the windows as they are: for what is no command of the user's (the
+// toolpath a selection shows) or runs inside a command already guarded.
 bool SimulationOuverte();
 // D: DirInstall := the installation folder.
 void StoreDirInstall();

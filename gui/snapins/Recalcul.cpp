@@ -371,12 +371,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
         if (rt::Obj(doc.Outils->Item(i)).IdOutil == op.NumOutil) outil = doc.Outils->Item(i);
       auto& tool = rt::Obj(outil);
       // A code without strategy gets no new toolpath and keeps the wires it had.
-      const auto fil = op.FilTrajet, fil2 = op.FilTrajet2;
       vektrajet::PreparerOperation(op);
-      if (vektrajet::StrategieDuType(op.Typoper) == vektrajet::Strategie::Aucune) {
-        op.FilTrajet = fil;
-        op.FilTrajet2 = fil2;
-      }
       ctx.ZMaxiPiece = ZMaxi;
       ctx.ZMiniPiece = ZMini;
       ctx.DiamBrut = DiamBrut;

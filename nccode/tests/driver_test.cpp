@@ -321,7 +321,7 @@ TEST_F(Driver, TimeFile) {
   const auto l = rt::ReadLines(dir_ / "P1.TPS");
   const std::vector<std::string> attendu = {
       "FRAISE D10", "REF A", "1", "3", "0", "0", "0", "150", "4800", "0.04", "384",
-      "0", "0", "***",  // the first tool's times are 0: its lines are still written
+      // The first tool's times are 0: no time lines, the next header follows at once.
       "FORET", "", "2", "0", "0", "0", "0", "0", "0", "0", "100",
       "1.1", "1", "***",  // 1.1 min of cutting; 1 min of tool change (pot 3)
       "******", "1.1", "1", "******"};

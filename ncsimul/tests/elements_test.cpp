@@ -162,6 +162,21 @@ TEST_F(Elements, StockBlocksAndCylinderWorkedByHand) {
   EXPECT_TRUE(A(Brut("ESSAI_Boite-4.rgh"), "bmax = 1.0 0.0 0.0"));
 }
 
+// A stock writer that ends without a word (its component not found in the assembly) leaves the
+// stock file of the job before as it was: the shape is read before the file is written.
+TEST_F(Elements, AStockWriterThatStopsLeavesTheEarlierStockFileWhole) {
+  rt::MsgBoxRecorder boxes;
+  ASSERT_FALSE(Lancer("8").Vide()) << boxes.Last().text;
+  const auto avant = Brut("ESSAI_Boite-2.rgh");
+  ASSERT_TRUE(A(avant, "bmax = 101 51 21"));
+  const std::string assemblage = ncs_.NomAssemblage;
+  ncs_.NomAssemblage = "AUTRE";
+  EXPECT_FALSE(ncs_.EcrireBrut8(*doc->Composants->Item(3), app));
+  ncs_.NomAssemblage = assemblage;
+  EXPECT_EQ(Brut("ESSAI_Boite-2.rgh"), avant);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(Elements, ModelledStockAndStockWithoutShape) {
   doc->Composants->Item(3)->TypeBrut = "Q";
   doc->Composants->Item(4)->TypeBrut = "Z";

@@ -1,6 +1,8 @@
 // The tool library entries and the element colour.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ncsimul_fixture.h"
 #include "runtime/msgbox.h"
 
@@ -192,6 +194,30 @@ TEST_F(Outils, SecondToolAppendsToTheFirst) {
   EXPECT_EQ(std::count(l.begin(), l.end(), "[element general]"), 2);
   EXPECT_TRUE(A(l, "reference = A"));
   EXPECT_TRUE(A(l, "reference = B"));
+}
+
+// A tool that fails half-way through a job leaves the library of the job before as it was: its
+// file is replaced only once every tool is written.
+TEST_F(Outils, AToolThatFailsLeavesTheEarlierLibraryWhole) {
+  auto& g = simbridge::Module();
+  g.NomGamme = "ESSAI";
+  g.RepOutil = ncs + "Tools/";
+  ncs_.Version8 = true;
+  ncs_.TypePhaseCour = "F";
+  const fs::path lib = racine / "ncs" / "Tools" / "ESSAI.lib";
+  fs::create_directories(lib.parent_path());
+  std::ofstream(lib, std::ios::binary) << "[[librairie outils]]\r\nreference = ANCIENNE\r\n";
+  ModeleOutil a, foret;
+  a.Designation = "A";
+  foret.FamilOutil = "FO";
+  foret.SousFamilOutil = "XX";  // no tolerance class in NCSimul 8
+  rt::MsgBoxRecorder boxes;
+  ASSERT_TRUE(ncs_.EcrireOutil(a, true, 16, app));
+  EXPECT_FALSE(ncs_.EcrireOutil(foret, false, 17, app));
+  EXPECT_FALSE(ncs_.FermerOutils());
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(LignesDe(lib), (std::vector<std::string>{"[[librairie outils]]", "reference = ANCIENNE"}));
+  for (const auto& f : fs::directory_iterator(lib.parent_path())) EXPECT_EQ(f.path(), lib);
 }
 
 TEST_F(Outils, LireCouleurCases) {

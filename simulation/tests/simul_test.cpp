@@ -340,15 +340,19 @@ TEST_F(SimulTest, CommandAnimatesTheToolAlongTheFirstOperation) {
   EXPECT_EQ(lien->Display()->Color()[0], 1);
   EXPECT_EQ(lien->Display()->Color()[1], 0);
 
-  // Commands are refused meanwhile: nothing runs, and each says why.
+  // Commands are refused meanwhile: nothing runs and no box is shown; the animation window,
+  // put behind another one, comes back to the front.
+  QWidget autre;
+  autre.show();
+  autre.activateWindow();
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::activeWindow(), d);
   const size_t logged = s->Log().size();
   ASSERT_TRUE(s->Run("command Gestion des Phases\ncommand Simulation\n"));
-  EXPECT_EQ(s->Log().size(), logged + 4);
-  ASSERT_EQ(s->Boxes().size(), 2u);
-  for (const auto& b : s->Boxes()) {
-    EXPECT_EQ(b.text, "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande");
-    EXPECT_EQ(b.title, "ARDEL");
-  }
+  QApplication::processEvents();
+  EXPECT_EQ(s->Log().size(), logged + 2);
+  EXPECT_TRUE(s->Boxes().empty());
+  EXPECT_EQ(QApplication::activeWindow(), d);
 
   // Step mode: the first stops are the approach's corners, then the first toolpath point.
   const auto rot0 = d->CompOutil->GetXform();

@@ -147,3 +147,56 @@ TEST(SectionDePoche, RoughingClearsToTheWallsAboveTheRoundsAndToTheFloorsEdgeOnI
     EXPECT_NEAR(x * 1000, 31.3, 1e-6);
   }
 }
+
+// A floor met by both kinds of wall: the side x 25 a wall standing straight on the floor's edge,
+// the three others rising from the R5 round as above. One widening serves the whole outline: the
+// straight side widens nothing, so neither does the round side at any height, though it is met
+// last, after the round sides have found their room (4.85 over the rounds). The roughing keeps
+// the floor's edge at every level: its outer ring 6.3 off it, x 31.3 and y 26.3, the tool never
+// in the straight wall, a band left on the rounds.
+TEST(SectionDePoche, AStraightWallOnOneSideWidensNothingBesideTheRoundsOfTheOthers) {
+  ClassGeom profils;
+  ASSERT_TRUE(ProfilsDePoche(profils, Plancher()));
+  // The round's height beyond the sides x 75, y 20 and y 60; beyond x 25 the wall at once.
+  const ClassTraj::MatiereAutour mixte = [](double x, double y, double r, double z) {
+    if (x - r < 25 && z < 0) return true;
+    return Matiere(std::max(x, 25.0 + r), y, r, z);
+  };
+  // The same with the round's room found: the side x 25 left out (material nowhere beyond it).
+  const ClassTraj::MatiereAutour sansDroite = [](double x, double y, double r, double z) {
+    return Matiere(std::max(x, 25.0 + r), y, r, z);
+  };
+  for (const double h : {1.0, 2.5, 5.0, 9.0}) {
+    SCOPED_TRACE(h);
+    EXPECT_EQ(ElargissementSection(profils, (kFond + h) / 1000, mixte), 0);
+    EXPECT_NEAR(ElargissementSection(profils, (kFond + h) / 1000, sansDroite) * 1000, Section(h) - 0.15, 0.01);
+  }
+  std::vector<double> zs = {0.002, -0.004, -0.008, -0.012};
+  const auto d = SectionsDesNiveaux(zs, profils, mixte, 0.001, 0.001);
+  EXPECT_EQ(zs, (std::vector<double>{0.002, -0.004, -0.008, -0.012}));
+  for (const auto& [z, e] : d) EXPECT_LE(e, 0) << z;
+
+  auto op = NewOperation(20);
+  op->Profondeur = 12;
+  op->GardeZ = 2;
+  op->Passe = 4;
+  op->Pas = 50;
+  op->SurepXY = 0.3;
+  ClassTraj t;
+  rt::MsgBoxRecorder boxes;
+  t.Pocher(*op, Plancher(), 12, 3, mixte);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(boxes.Count(), 0u);
+  const auto lv = Levels(*op->colTrajet);
+  ASSERT_GE(lv.size(), 3u);
+  for (const double z : lv) {
+    SCOPED_TRACE(z);
+    double x = INFINITY, y = INFINITY;
+    for (const auto& p : tc::SamplePath(*Niveau(*op->colTrajet, z), 1e-4)) {
+      x = std::min(x, p.x);
+      y = std::min(y, p.y);
+    }
+    EXPECT_NEAR(x * 1000, 31.3, 1e-6);
+    EXPECT_NEAR(y * 1000, 26.3, 1e-6);
+  }
+}

@@ -129,7 +129,7 @@ TEST(TurningFrame, FailedWireShowsTheStepAndThatTheOperationIsNotMade) {
 }
 
 // The type codes of the turning strategies reach them; codes without a strategy leave the
-// prepared operation, without a stale toolpath from an earlier computation.
+// prepared operation: status 0, empty values, and the toolpath objects it had.
 TEST(TurningFrame, DispatchOfTheTurningCodes) {
   using vektrajet::Strategie;
   const std::vector<std::pair<int, Strategie>> table = {
@@ -158,6 +158,7 @@ TEST(TurningFrame, DispatchOfTheTurningCodes) {
     vektrajet::CalculerTrajet(traj, *c.op, g, *c.out, 0, ctx);
     ASSERT_TRUE(c.op->FilTrajet);
     ASSERT_GT(c.op->colTrajet->Count(), 0);
+    const auto fil = c.op->FilTrajet, fil2 = c.op->FilTrajet2;
     c.op->Etat = -1;
     c.op->Typoper = static_cast<model::Integer>(code);
     vektrajet::PreparerOperation(*c.op);
@@ -165,8 +166,8 @@ TEST(TurningFrame, DispatchOfTheTurningCodes) {
     EXPECT_EQ(c.op->Etat, 0);
     EXPECT_EQ(c.op->colTrajet->Count(), 0);
     EXPECT_EQ(c.op->colTrajet2->Count(), 0);
-    EXPECT_FALSE(c.op->FilTrajet);
-    EXPECT_FALSE(c.op->FilTrajet2);
+    EXPECT_EQ(c.op->FilTrajet, fil);
+    EXPECT_EQ(c.op->FilTrajet2, fil2);
   }
 }
 

@@ -2,7 +2,9 @@
 // recorders, drag and drop written into the document, selection.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -173,21 +175,58 @@ TEST_F(TreeTest, PhasesCurrentOriginDocumentationAndAnimation) {
   EXPECT_EQ(got, (std::vector<std::string>{"Ph7   (Phase 20) | 0", "  Origines | 1", "  T2 - X | 1000004",
                                             "    OP | 2000009"}));
   d->Phases->Item(2)->TypePhase = "";
-  // An animation dialog open (the phase number negated): the tree rebuilt then keeps its
-  // entities; a right click opens no menu, and a box says why.
+  // An animation dialog open (the phase number negated): the root, origins, tools and
+  // operations of the phase are still listed, the entities are not (their phase is compared
+  // signed); closed, they come back.
   d->NumPhaseCour = -7;
   tree.OnChange();
-  got = Dump(tree);
-  EXPECT_EQ(got.back(), "    E | 3000001");
+  EXPECT_EQ(Dump(tree), (std::vector<std::string>{"Ph7   (Phase 20) | 0", "  Origines | 1", "  T2 - X | 1000004",
+                                                   "    OP EU     () | 2000009", "  Entités d'usinage | 3"}));
+  d->NumPhaseCour = 7;
+  tree.OnChange();
+  EXPECT_EQ(Dump(tree).back(), "    E | 3000001");
+}
+
+// While an animation window is open the tree lists no entity, and a right click or a drag does
+// nothing but bring that window to the front: no box, no menu, no selection, no drag.
+TEST_F(TreeTest, AnimationOpenListsNoEntityAndBringsItsWindowForwardSilently) {
+  QWidget animation;
+  animation.setObjectName("DlgSimul");
+  QWidget other;
+  animation.show();
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::activeWindow(), &animation);
+
+  doc->NumPhaseCour = -doc->NumPhaseCour;
+  tree.OnChange();
+  const auto got = Dump(tree);
+  ASSERT_EQ(got.size(), 16u);
+  EXPECT_EQ(got[0], "Fraisage dessus   (Phase 10) | 0");
+  EXPECT_EQ(got[2], "    G54 | 2");
+  EXPECT_EQ(got[14], "    TARAUDAGE TROU D8.5 2     (G54) | 2000008");
+  EXPECT_EQ(got[15], "  Entités d'usinage | 3");
+  EXPECT_EQ(tree.topLevelItem(0)->child(tree.topLevelItem(0)->childCount() - 1)->childCount(), 0);
+
   int popups = 0;
   treeview::SetPopupRunner([&](const auto&, QPoint) { return ++popups, 0; });
-  boxes.calls.clear();
-  tree.OnRButtonDown(tree.visualItemRect(tree.FindItem(1000004)).center());
+  tree.setCurrentItem(tree.topLevelItem(0));
+  const QPoint onTool = tree.visualItemRect(tree.FindItem(1000002)).center();
+  tree.OnRButtonDown(onTool);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &animation);
+  other.activateWindow();
+  QApplication::processEvents();
+  ASSERT_NE(QApplication::activeWindow(), &animation);
+  tree.OnBeginDrag(onTool);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &animation);
+  EXPECT_FALSE(tree.Dragging());
   EXPECT_EQ(popups, 0);
-  ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande");
-  EXPECT_EQ(boxes.calls[0].title, "ARDEL");
-  EXPECT_EQ(boxes.calls[0].style, rt::vbExclamation);
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_TRUE(g_calls.empty());
 }
 
 // Every rebuild shows the document as it is now, and two trees keep their own records.
@@ -455,6 +494,56 @@ TEST_F(TreeTest, ADragWithTheMouseEndsOnTheReleaseAndLeavesTheMouseFree) {
   EXPECT_EQ(saisies.back(), nullptr);
   repond();
   rt::SetMsgBoxHandler(avant);
+}
+
+// The same drag whose release never reaches the tree (the button let go over another program's
+// window): the next move, made with no button held, ends it where it stands, as the release
+// would have (the window hands a move with no button held only to a widget tracking the mouse:
+// the tree's viewport tracks it while a drag runs). T3 pressed and moved onto T1 goes just before
+// it (T3, T1, T2, T4), the mouse is let go and no longer tracked, and the release that comes at
+// last changes nothing.
+TEST_F(TreeTest, ADragWhoseReleaseIsLostEndsOnTheNextMove) {
+  QWidget window;
+  auto* arbre = new CorvaneTreeView;
+  auto* disposition = new QHBoxLayout(&window);
+  disposition->addWidget(arbre);
+  window.resize(600, 500);
+  arbre->Model(doc);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWindow* fenetre = window.windowHandle();
+  ASSERT_TRUE(fenetre);
+  auto centre = [&](const char* label) {
+    QTreeWidgetItem* it = arbre->FindItemByText(label);
+    EXPECT_TRUE(it) << label;
+    return it ? arbre->visualItemRect(it).center() : QPoint();
+  };
+  auto ordre = [&] {
+    std::map<long, long> o;
+    for (const auto& t : *doc->Outils) o[t->IdOutil] = t->NumOrdre;
+    return o;
+  };
+  const QPoint a = centre("T3 - FRAISE 3T D16"), b = centre("T1 - FRAISE 2T D10");
+  auto dansFenetre = [&](QPoint p) { return arbre->viewport()->mapTo(&window, p); };
+  QTest::mousePress(fenetre, Qt::LeftButton, {}, dansFenetre(a));
+  for (int k = 1; k <= 8; ++k) QTest::mouseMove(fenetre, dansFenetre(a + (b - a) * k / 8));
+  ASSERT_TRUE(arbre->Dragging());
+  const auto avant = ordre();
+  // A move with no button held, as the window delivers it to whoever holds the mouse.
+  QMouseEvent sansBouton(QEvent::MouseMove, QPointF(b), arbre->viewport()->mapToGlobal(QPointF(b)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(arbre->viewport(), &sansBouton);
+  EXPECT_FALSE(arbre->Dragging());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_FALSE(arbre->viewport()->hasMouseTracking());
+  EXPECT_EQ(avant, (std::map<long, long>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}));
+  EXPECT_EQ(ordre(), (std::map<long, long>{{1, 2}, {2, 3}, {3, 1}, {4, 4}}));
+  EXPECT_EQ(CorvaneTreeView::Data(arbre->topLevelItem(0)->child(1)), 1000003);
+  EXPECT_TRUE(boxes.calls.empty());
+  // The release the window gets at last changes nothing.
+  QTest::mouseRelease(fenetre, Qt::LeftButton, {}, dansFenetre(b));
+  EXPECT_FALSE(arbre->Dragging());
+  EXPECT_EQ(ordre(), (std::map<long, long>{{1, 2}, {2, 3}, {3, 1}, {4, 4}}));
 }
 
 TEST_F(TreeTest, SelectingAnOperationShowsItsToolpath) {

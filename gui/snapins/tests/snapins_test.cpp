@@ -250,27 +250,21 @@ TEST_F(SnapInsTest, SimulationOfTheCurrentPhaseRepairsItsNumberAndThenIsGuarded)
   EXPECT_EQ(gSimulations[0].app, app);
   EXPECT_EQ(gSimulations[0].addIns, addIns);
 
-  // While it is open: another simulation does nothing, even without a document, but says why
-  // (a user who does not see the open window would take silence for a program gone deaf);
-  // help still runs.
+  // While it is open: another simulation does nothing and shows nothing, even without a
+  // document; help still runs.
   rt::ProcessRecorder starts;
   Simulate();
   addIns->ctx->doc.reset();
   Simulate();
   EXPECT_EQ(gSimulations.size(), 1u);
-  ASSERT_EQ(boxes.Count(), 2u);
-  for (const auto& b : boxes.calls) {
-    EXPECT_EQ(b.text, "SIMULATION EN COURS\r\nFermer la fenêtre de simulation avant de lancer une autre commande");
-    EXPECT_EQ(b.style, rt::vbExclamation);
-    EXPECT_EQ(b.title, "ARDEL");
-  }
+  EXPECT_EQ(boxes.Count(), 0u);
   SnapInHelp().OnCommand(nullptr, nullptr);
   EXPECT_EQ(starts.calls.size(), 1u);
   // A new instance answers for the dialog opened by the old one.
   objSimul.reset();
   Simulate();
   EXPECT_EQ(gSimulations.size(), 1u);
-  EXPECT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(SnapInsTest, HelpOpensTheFileOfAFolderWithSpacesAsOneArgument) {
