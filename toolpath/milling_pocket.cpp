@@ -458,9 +458,11 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
     // Where two levels' sections differ by more than this, a level between them takes the band
     // the lower would leave on the wall.
     std::map<double, double> sections;
+    bool diverses = false;
     if (pg.item(5) != 1 && travail.IsClose(1))
-      sections = SectionsDesNiveaux(zs, travail, matiere, std::max(kEcartSection, surep), kEcartSection, true);
-    const bool elargie = std::any_of(sections.begin(), sections.end(), [](const auto& e) { return e.second > 0; });
+      sections = SectionsDesNiveaux(zs, travail, matiere, std::max(kEcartSection, surep), kEcartSection, &diverses);
+    const bool elargie =
+        diverses || std::any_of(sections.begin(), sections.end(), [](const auto& e) { return e.second > 0; });
 
     if ((!ilotsBas.empty() || !coinsBas.empty() || elargie) && pg.item(5) != 1) {
       ClassGeom niveaux;
@@ -487,7 +489,10 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
         ClassGeom poche = passe ? SansCoinsBas(sansIlots, hPoche, hPassee) : sansIlots;
         // The section at this level: the profiles pushed out to the part, each element to its own
         // where they differ (a wall standing on some of the profile, rounds beyond the rest).
-        std::vector<double> parElement = large > 0 ? ElargissementsParElement(poche, z, matiere) : std::vector<double>{};
+        // Read as far below the level as the allowance keeps the tool over what stands under it:
+        // an island whose top lies within it is a wall.
+        std::vector<double> parElement =
+            diverses ? ElargissementsParElement(poche, z - op.SurepZ / 1000 - kJeuNiveau, matiere) : std::vector<double>{};
         for (double& v : parElement)
           if (!std::isnan(v)) v = std::floor(v * 1e5) / 1e5;
         {

@@ -48,11 +48,12 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
 // of the wall standing up to the higher, and a level is put half-way, down to levels `pasMini`
 // apart; zs receives them. A level with no material near (over the part's top, in its stock)
 // takes the section of the level below it. Empty without the map.
-// With parElement, a level whose elements' widenings differ (a wall standing on some of the profile,
-// rounds beyond the rest) counts the widest.
+// With diverses, the levels are also read element by element: where a level's elements' widenings
+// differ (a wall standing on some of the profile, rounds beyond the rest), its widest counts for
+// putting levels in, and *diverses is set.
 std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& profils,
                                             const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini,
-                                            bool parElement = false);
+                                            bool* diverses = nullptr);
 // Each element's own widening at the level z (metres), read as ElargissementSection reads the
 // least: indexed by the record that starts the element in profils' geom (NaN elsewhere); 0 where a
 // wall stands on the element. Elements too short to probe take the least of their nearest probed

@@ -4,6 +4,7 @@
 // is cleared within the section the part leaves there.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -90,8 +91,11 @@ constexpr double kElementCourt = 0.5e-3;
 // The room (metres) beyond a point of a profile, along the normal that `au` marches (au(s, r):
 // material within r of the point s beyond it), up to the first material above the level, kept
 // kJeu short of it: 0 where material stands on the profile, kRienAutour when none within kLoin.
-template <class Au>
-double PlaceAuDela(const Au& au) {
+// surFond(s, r): whether material stands over the floor's height within r of the point s beyond;
+// the march stops with nothing found where none does (it crossed an island lower than the level
+// and came out over the floor).
+template <class Au, class SurFond>
+double PlaceAuDela(const Au& au, const SurFond& surFond) {
   if (au(kSondeFine, kSondeFine)) return 0;
   double libre = kSondeFine, touche = -1;
   for (double s = kSondeGrosse; s - kSondeGrosse < kLoin; s += kPasGros) {
@@ -99,6 +103,7 @@ double PlaceAuDela(const Au& au) {
       touche = s + kSondeGrosse;
       break;
     }
+    if (!surFond(s, kSondeGrosse)) return kRienAutour;
     libre = s;
   }
   if (touche < 0) return kRienAutour;
@@ -194,19 +199,26 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
 
 std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& profils,
                                             const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini,
-                                            bool parElement) {
+                                            bool* diverses) {
   std::map<double, double> d;
   if (!matiere || zs.empty()) return d;
   // A level with nothing within reach (over the part's top, in the stock) is cleared within the
   // section of the level below it: the stock there stands over the walls.
+  // The widest room of each level's elements, where they differ (a wall standing on some of the
+  // profile, rounds beyond the rest): the levels are put in where it changes.
+  std::map<double, double> plusLarges;
   auto section = [&](double z) {
-    double e = ElargissementSection(profils, z, matiere);
-    // Cleared element by element: the widest room, where the elements' differ (a wall standing
-    // on some of the profile, rounds beyond the rest).
-    if (parElement && e != kRienAutour) {
-      const auto es = ElargissementsParElement(profils, z, matiere);
-      const auto [bas, haut] = Etendue(es);
-      if (haut - bas > kSectionsDiverses) e = haut;
+    const double e = ElargissementSection(profils, z, matiere);
+    if (diverses && e != kRienAutour) {
+      const auto [bas, haut] = Etendue(ElargissementsParElement(profils, z, matiere));
+      if (haut - bas > kSectionsDiverses) {
+        *diverses = true;
+        plusLarges[z] = haut;
+      }
+    } else if (diverses) {
+      // Over the part, as the level below.
+      const auto it = plusLarges.lower_bound(z);
+      if (it != plusLarges.begin()) plusLarges[z] = std::prev(it)->second;
     }
     if (e != kRienAutour) return e;
     double sous = 0, zSous = -1e300;
@@ -217,9 +229,14 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
       }
     return sous;
   };
+  if (diverses) *diverses = false;
   for (auto it = zs.rbegin(); it != zs.rend(); ++it) d[*it] = section(*it);
   bool elargie = std::any_of(d.begin(), d.end(), [](const auto& e) { return e.second > 0; });
-  if (!elargie) return d;
+  if (!elargie && !(diverses && *diverses)) return d;
+  auto large = [&](double z) {
+    const auto it = plusLarges.find(z);
+    return it == plusLarges.end() ? d[z] : std::max(d[z], it->second);
+  };
   // Between two levels whose sections differ by more than the gap, the lower leaves that band of
   // the wall standing up to the higher: a level between them, as long as they are far enough apart.
   std::vector<std::pair<double, double>> pile;
@@ -227,7 +244,7 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
   for (int tours = 0; !pile.empty() && tours < 256; ++tours) {
     const auto [haut, bas] = pile.back();
     pile.pop_back();
-    if (std::fabs(d[haut] - d[bas]) <= ecart || haut - bas < 2 * pasMini) continue;
+    if (std::fabs(large(haut) - large(bas)) <= ecart || haut - bas < 2 * pasMini) continue;
     const double m = (haut + bas) / 2;
     d[m] = section(m);
     pile.push_back({m, bas});
@@ -272,14 +289,22 @@ std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const
       if (s == 0.5 && matiere((x + 2 * kSondeFine * nx) * 1000, (y + 2 * kSondeFine * ny) * 1000, kSondeFine * 1000,
                               (c.Item(i - 8 + 3) - kSousLeFond) * 1000))
         adosse = true;
-      const double p = PlaceAuDela([&](double d, double rayon) {
-        return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, niveau);
-      });
-      if (p == kRienAutour) continue;
+      const double fond = (c.Item(i - 8 + 3) + kSousLeFond) * 1000;
+      const double p = PlaceAuDela(
+          [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, niveau); },
+          [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, fond); });
+      if (p == kRienAutour) {
+        // Nothing beyond it within reach: the element is not widened.
+        moindre = 0;
+        continue;
+      }
       vu = true;
       moindre = std::min(moindre, p);
     }
-    if (!vu) continue;
+    if (!vu) {
+      e[static_cast<size_t>(i - 8)] = 0;
+      continue;
+    }
     e[static_cast<size_t>(i - 8)] = moindre;
     trouve = true;
   }
