@@ -805,33 +805,30 @@ double OperTournage::ValeurPara(int i) {
 
 namespace {
 bool Percage(int t) { return t >= 140 && t <= 149; }
-double LireSur(const QString& s) {
-  try {
-    return Nombre(s);
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
+// The whole part of a number as the 16-bit result the getters give; beyond its range, error 6.
+short Entier(double v) { return rt::CInt(rt::Fix(v)); }
 }  // namespace
 
-double OperTournage::GetXsecu() { return LireSur(tbXsecu->text()); }
-double OperTournage::GetZsecu() { return LireSur(tbZsecu->text()); }
+// The getters trap nothing: a value that cannot be read (error 6 for a number beyond range)
+// goes to the caller, which knows what it was storing; ValeurPara reports its own.
+double OperTournage::GetXsecu() { return Nombre(tbXsecu->text()); }
+double OperTournage::GetZsecu() { return Nombre(tbZsecu->text()); }
 double OperTournage::GetGardeAccost() { return ValeurPara(0); }
 double OperTournage::GetGardeDeg() { return ValeurPara(1); }
 double OperTournage::GetGardeZ() { return ValeurPara(1); }
 double OperTournage::GetPasseZ() { return ValeurPara(2); }
 double OperTournage::GetProfFilet() {
-  return Percage(NumOp) ? LireSur(tbPara[0]->text()) : ValeurPara(2);
+  return Percage(NumOp) ? Nombre(tbPara[0]->text()) : ValeurPara(2);
 }
 double OperTournage::GetDerPasseZ() {
   return (NumOp == 102 || NumOp == 103) ? 0 : ValeurPara(3);
 }
 double OperTournage::GetSurepXY() { return ValeurPara(4); }
 double OperTournage::GetPas() {
-  return (NumOp == 130 || NumOp == 180) ? LireSur(cbPas->currentText()) : 0;
+  return (NumOp == 130 || NumOp == 180) ? Nombre(cbPas->currentText()) : 0;
 }
 double OperTournage::GetSurepZ() {
-  if (Percage(NumOp) && Dernier(Variante_) == '1') return LireSur(tZBrut->text()) - ValeurPara(7);
+  if (Percage(NumOp) && Dernier(Variante_) == '1') return Nombre(tZBrut->text()) - ValeurPara(7);
   return ValeurPara(5);
 }
 double OperTournage::GetSurepPlonge() {
@@ -845,19 +842,19 @@ double OperTournage::GetAnglePlonge() { return ValeurPara(7); }
 double OperTournage::GetProfondeur() {
   const int t = NumOp;
   if (t == 130) return ValeurPara(4);
-  if (t == 180) return Variante_ == "1" ? LireSur(tZBrut->text()) : ValeurPara(4);
-  if (Percage(t)) return LireSur(tZBrut->text());
+  if (t == 180) return Variante_ == "1" ? Nombre(tZBrut->text()) : ValeurPara(4);
+  if (Percage(t)) return Nombre(tZBrut->text());
   if (t == 101) return ValeurPara(7);
   return 0;
 }
 double OperTournage::GetDiamChanf() {
   const int t = NumOp;
   if (t == 104 || t == 105) return ValeurPara(3);
-  if (Percage(t)) return LireSur(tDiamBrut->text());
-  return LireSur(tbXsecu->text());
+  if (Percage(t)) return Nombre(tDiamBrut->text());
+  return Nombre(tbXsecu->text());
 }
 short OperTournage::GetNbPasse() {
-  return static_cast<short>(std::clamp(std::trunc(LireSur(tbNbPasseFilet->text())), -32768.0, 32767.0));
+  return Entier(Nombre(tbNbPasseFilet->text()));
 }
 short OperTournage::GetTypeEbauche() const {
   if (SensCourant_ == SensChoix_[0]) return 0;
@@ -866,10 +863,10 @@ short OperTournage::GetTypeEbauche() const {
 }
 short OperTournage::GetUsineGorge() {
   if (Variante_ == "G1") return 1;
-  if (NumOp == 112 || NumOp == 113) return static_cast<short>(LireSur(QString::fromStdString(TypeFilet_)));
+  if (NumOp == 112 || NumOp == 113) return Entier(Nombre(QString::fromStdString(TypeFilet_)));
   if (NumOp == 130) {
-    const double n = std::trunc(LireSur(tbNbFilet->text()));
-    return static_cast<short>(std::clamp(n, 1.0, 32767.0));
+    const short n = Entier(Nombre(tbNbFilet->text()));
+    return n < 1 ? short{1} : n;
   }
   return 0;
 }
@@ -878,11 +875,11 @@ std::string OperTournage::GetTypeFilet() const {
 }
 short OperTournage::GetSensFilet() {
   const QString s = tbSensFilet->text();
-  const double v = s.isEmpty() ? 0 : std::trunc(LireSur(s));
+  const short v = s.isEmpty() ? short{0} : Entier(Nombre(s));
   const int t = NumOp;
   if (t == 103) return v == 3 ? 1 : 0;
   if (t == 102 || t == 110 || t == 111) return v == 4 ? 1 : 0;
-  return static_cast<short>(std::clamp(v, -32768.0, 32767.0));
+  return v;
 }
 
 }  // namespace vek

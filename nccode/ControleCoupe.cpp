@@ -795,8 +795,9 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
              "Profondeur : " + Profondeur(p.profondeur) + " mm\r\n" + position +
              "\r\nLe cycle part du Ø" + t(2 * p.rDepart) + ", hors de l'alésage tel qu'il est ouvert (Ø" +
              t(2 * p.rOuvert) + ") : sa première passe prend la barre sur " + Profondeur(p.profondeur) + " mm pour " +
-             Profondeur(p.admise) + " mm admis ; lui donner une garde radiale qui le fasse partir dans le trou, ou "
-             "ouvrir l'alésage davantage avant elle (un perçage plus grand)";
+             Profondeur(p.admise) + " mm admis ; lui donner une garde radiale " +
+             (p.gardeVoulue > 0 ? "de " + t(p.gardeVoulue) + " mm au moins, " : std::string()) +
+             "qui le fasse partir dans le trou, ou ouvrir l'alésage davantage avant elle (un perçage plus grand)";
     if (op.Typoper == 110)
     return texte + "PASSE D'EBAUCHE PLUS PROFONDE QUE SA PROFONDEUR DE PASSE\r\n" + blocLigne +
              "Profondeur : " + Profondeur(p.profondeur) + " mm\r\n" + position +
@@ -806,7 +807,9 @@ std::string RefusTournage(const ModeleOperation& op, const std::vector<Mouvement
     return texte + "FINITION DANS LA BARRE NON EBAUCHEE\r\n" + blocLigne + "Profondeur : " +
            Profondeur(p.profondeur) + " mm\r\n" + position + "\r\nLa finition prend la barre sur " +
            Profondeur(p.profondeur) + " mm en une passe, pour " + Profondeur(p.admise) +
-           " mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou "
+           " mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à " +
+           (p.passeOutil > 0 ? t(p.passeOutil) + " mm, la profondeur de passe maxi de l'outil" : std::string("1 mm")) +
+           ") : ébaucher ce profil avant de le finir (ajouter une ébauche à l'entité, ou "
            "sélectionner le profil de la pièce)";
   }
   if (p.matiere)

@@ -77,6 +77,9 @@ struct Penetration {
   // admise what it may (mm).
   bool prise = false;
   double admise = 0;
+  // With `prise`, a finishing's: the tool's own maximum depth of cut that bounds what it takes of
+  // a bar nothing roughed (mm); 0 when the tool gives none and the default bounds it.
+  double passeOutil = 0;
   // A boring bar whose body (diamCorps, mm) strikes the bore's wall: profondeur is how far it
   // enters; (rParoi, zParoi) the wall's radius and z where it goes deepest.
   bool corps = false;
@@ -91,6 +94,9 @@ struct Penetration {
   // bore as it stands than its depth of cut (its start rDepart not in the opened bore, rOuvert).
   bool alesage = false;
   double rOuvert = 0;
+  // With `alesage`: the radial clearance (mm) that starts the cycle in the opened bore, where its
+  // first pass takes no more than its depth of cut; 0 when none does.
+  double gardeVoulue = 0;
   // A roughing coded in a phase that declares no bar for its part (x, z where its first cut
   // starts).
   bool sansBarre = false;

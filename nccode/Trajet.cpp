@@ -17,6 +17,7 @@
 #include "nccode/Evaluation.h"
 #include "nccode/Syntaxe.h"
 #include "runtime/errors.h"
+#include "runtime/numtext.h"
 #include "runtime/msgbox.h"
 
 namespace nc {
@@ -186,17 +187,38 @@ std::string RefusTrouTropProfond(const ModeleDocument& doc, const ModeleOperatio
       break;
     }
   if (!(longUtil > 0)) return {};
-  double zmin = c.Item(12);
-  for (long k = 20; k <= c.Count(); k += 8) zmin = std::min(zmin, c.Item(k));
+  auto& e = Etat();
+  // On a lathe the drill goes along the axis (Z) too, its X the program's diameter; a drill
+  // across the axis is not held here.
+  const bool tour = e.procede == "T";
+  long bas = 12;
+  for (long k = 20; k <= c.Count(); k += 8)
+    if (c.Item(k) < c.Item(bas)) bas = k;
+  const double zmin = c.Item(bas);
   const double profondeur = (c.Item(12) - zmin) * 1000 - op.GardeZ;
   if (profondeur <= longUtil + 1e-6) return {};
-  auto& e = Etat();
-  const bool debouchant = c.Item(5) == 1;
+  // A turning drill's path starts with a marker of its own: whether the hole goes through is
+  // the entity's.
+  bool debouchant = c.Item(5) == 1;
+  if (tour) {
+    debouchant = false;
+    if (doc.Entites)
+      for (const auto& en : doc.Entites->raw())
+        if (en && en->IDEU == op.IDEU && en->colProfils && en->colProfils->Count() >= 5)
+          debouchant = en->colProfils->Item(5) == 1;
+  }
+  const double fx = e.V(8145) != 0 ? e.V(8145) : 1;
+  const std::string position =
+      tour ? "Position : X " + rt::TexteNombre(c.Item(bas - 2) * 1000 * fx - e.V(8058)) + " Z " +
+                 rt::TexteNombre(zmin * 1000 - e.V(8060))
+           : TextePosition(e.V(8011), e.V(8012), zmin * 1000 - e.V(8060));
   return "OPERATION " + op.NomEU + " " + op.NomOper + " NON CODEE\r\nTROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\n" +
-         TextePosition(e.V(8011), e.V(8012), zmin * 1000 - e.V(8060)) + "\r\nProfondeur : " + TexteProfondeur(profondeur) +
+         position + "\r\nProfondeur : " + TexteProfondeur(profondeur) +
          " mm\r\nLongueur utile de l'outil" + (nom.empty() ? "" : " " + nom) + " : " + TexteProfondeur(longUtil) +
          " mm\r\nChoisir un outil dont la longueur utile atteint " + TexteProfondeur(profondeur) + " mm" +
-         (debouchant ? ", ou percer le trou en partie par l'autre face, dans une autre phase" : "");
+         (!debouchant ? ""
+          : tour      ? ", ou percer le trou en partie depuis l'autre bout de la pièce, dans une autre phase"
+                      : ", ou percer le trou en partie par l'autre face, dans une autre phase");
 }
 
 bool CodageTrajet(long position) {
@@ -267,7 +289,7 @@ bool CodageTrajet(long position) {
   else if (t == 130)
     r = CodageFiletage(l);
   else if (t >= 30) {
-    if (e.procede == "F") {
+    if (e.procede == "F" || (e.procede == "T" && t >= 140)) {
       if (auto refus = RefusTrouTropProfond(rt::Obj(e.doc), op); !refus.empty()) {
         e.refusOperation = std::move(refus);
         return false;

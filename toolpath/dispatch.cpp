@@ -60,10 +60,9 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
 
 void PreparerOperation(ModeleOperation& op) {
   op.Etat = 0;
-  rt::ValueCollection& c1 = rt::Obj(op.colTrajet);
-  while (c1.Count() >= 1) c1.Remove(1);
-  rt::ValueCollection& c2 = rt::Obj(op.colTrajet2);
-  while (c2.Count() >= 1) c2.Remove(1);
+  // Emptied at once: removed value by value from the front, a long path costs its length squared.
+  rt::Obj(op.colTrajet).Clear();
+  rt::Obj(op.colTrajet2).Clear();
   // The toolpath objects stay: a strategy replaces them, a code without strategy keeps them.
 }
 

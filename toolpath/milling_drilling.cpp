@@ -18,12 +18,15 @@ constexpr const char* kEtapePercer = "Tracé de la trajectoire du trou";
 bool TypePointage(int typoper) { return typoper == 30 || typoper == 31 || typoper == 51; }
 }  // namespace
 
-void holes::RefusTrouTropProfond(ModeleOperation& op, double profondeur, double longUtil, bool debouchant) {
+void holes::RefusTrouTropProfond(ModeleOperation& op, double profondeur, double longUtil, bool debouchant,
+                                 bool tour) {
   auto t = [](double v) { return rt::TexteNombre(v); };
   RefusStrategie(op, "TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\nProfondeur : " +
                          t(profondeur) + " mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : " +
                          t(longUtil) + " mm\r\nChoisir un outil dont la longueur utile atteint " + t(profondeur) + " mm" +
-                         (debouchant ? ", ou percer le trou en partie par l'autre face, dans une autre phase" : ""));
+                         (!debouchant ? ""
+                          : tour      ? ", ou percer le trou en partie depuis l'autre bout de la pièce, dans une autre phase"
+                                      : ", ou percer le trou en partie par l'autre face, dans une autre phase"));
 }
 
 void ClassTraj::Percer(ModeleOperation& op, const rt::Values& geom, double diam2,

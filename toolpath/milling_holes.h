@@ -51,8 +51,10 @@ void RefusNiveaux(ModeleOperation& op);
 
 // The refusal of a drilling-type operation whose tool would go deeper into the hole (mm, from
 // where it enters to its tip) than its useful length (mm): both named, and what to do (a longer
-// tool, or, for a through hole, part of it drilled from the other face).
-void RefusTrouTropProfond(ModeleOperation& op, double profondeur, double longUtil, bool debouchant);
+// tool, or, for a through hole, part of it drilled from the other face; on a lathe, from the
+// part's other end).
+void RefusTrouTropProfond(ModeleOperation& op, double profondeur, double longUtil, bool debouchant,
+                          bool tour = false);
 
 // Description of a helix that the wire conversion cannot build.
 inline constexpr const char* kHeliceImpossible = "Hélice de pas nul";

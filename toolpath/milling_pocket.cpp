@@ -158,6 +158,91 @@ std::shared_ptr<ClassGeom> SectionElargie(ClassGeom& travail, double d) {
   return conv.CreeCGeom(pts);
 }
 
+// The profile set with each element pushed out by its own widening e (metres, indexed by the
+// record that starts it, as ElargissementsParElement gives them): a line along its normal, an
+// arc about its centre; where two neighbours moved apart, a line joins them. The result is cleaned
+// by the offset engine as SectionElargie's. Nothing when it fails.
+std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const std::vector<double>& e) {
+  rt::ValueCollection& w = rt::Obj(travail.colGeom);
+  const long n = w.Count();
+  if (static_cast<long>(e.size()) != n + 1) return nullptr;
+  struct Sommet {
+    double x, y;
+    long source;  // the record whose type, heights and centre the vertex keeps
+    bool jonction;
+  };
+  auto marqueur = [&](long k) { return !w.IsText(k) && (w.Item(k) == -2 || w.Item(k) == -4); };
+  ClassGeom brut;
+  auto ajouter = [&](long source, double x, double y, bool ligne) {
+    for (long k = 0; k < 8; ++k) {
+      double v = w.Item(source + k);
+      if (k == 1) v = x;
+      if (k == 2) v = y;
+      if (ligne && (k == 0 || k >= 5)) v = 0;
+      brut.Add(v);
+    }
+  };
+  long i = 1;
+  while (i <= n) {
+    if (!marqueur(i)) {
+      ajouter(i, w.Item(i + 1), w.Item(i + 2), false);
+      i += 8;
+      continue;
+    }
+    for (long k = 0; k < 8; ++k) brut.Add(w.Item(i + k));
+    // The profile's vertices, up to the next marker.
+    long fin = i + 8;
+    while (fin + 7 <= n && !marqueur(fin)) fin += 8;
+    std::vector<Sommet> sommets;
+    for (long v = i + 8; v + 8 < fin; v += 8) {
+      const double t = w.Item(v);
+      const double ax = w.Item(v + 1), ay = w.Item(v + 2), bx = w.Item(v + 9), by = w.Item(v + 10);
+      const double d = std::isnan(e[static_cast<size_t>(v)]) ? 0 : e[static_cast<size_t>(v)];
+      double sx = ax, sy = ay, fx = bx, fy = by;
+      if (t == 0) {
+        const double l = std::hypot(bx - ax, by - ay);
+        if (l > 1e-9) {
+          // The part lies right of every profile.
+          const double nx = (by - ay) / l, ny = -(bx - ax) / l;
+          sx += d * nx, sy += d * ny, fx += d * nx, fy += d * ny;
+        }
+      } else {
+        const double cx = w.Item(v + 5), cy = w.Item(v + 6);
+        const double r = std::hypot(ax - cx, ay - cy);
+        // Counter-clockwise, the centre is on the left: the part beyond the arc, away from it.
+        const double r2 = r + (t > 0 ? d : -d);
+        if (r < 1e-9 || r2 < 1e-7) {
+          sx = fx = cx, sy = fy = cy;
+        } else {
+          const double k = r2 / r;
+          sx = cx + (ax - cx) * k, sy = cy + (ay - cy) * k, fx = cx + (bx - cx) * k, fy = cy + (by - cy) * k;
+        }
+      }
+      sommets.push_back({sx, sy, v, false});
+      sommets.push_back({fx, fy, v, true});
+    }
+    if (sommets.empty()) {
+      i = fin;
+      continue;
+    }
+    // Each element's start, then, where it ends away from the next one's start, a line to it;
+    // elements of no length left out; the profile closed on its first vertex.
+    std::vector<Sommet> ordre;
+    for (size_t k = 0; k < sommets.size(); k += 2) {
+      const Sommet& debut = sommets[k];
+      const Sommet& bout = sommets[k + 1];
+      const Sommet& suivant = sommets[(k + 2) % sommets.size()];
+      if (std::hypot(bout.x - debut.x, bout.y - debut.y) > 1e-8) ordre.push_back(debut);
+      if (std::hypot(suivant.x - bout.x, suivant.y - bout.y) > 1e-8) ordre.push_back(bout);
+    }
+    if (ordre.size() < 2) return nullptr;
+    for (const Sommet& s : ordre) ajouter(s.source, s.x, s.y, s.jonction);
+    ajouter(fin - 8, ordre.front().x, ordre.front().y, false);
+    i = fin;
+  }
+  return SectionElargie(brut, 1e-7);
+}
+
 // An island whose top stands below the pocket's top: its profile number in the working set
 // and its height above the pocket's bottom.
 struct IlotBas {
@@ -373,9 +458,11 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
     // Where two levels' sections differ by more than this, a level between them takes the band
     // the lower would leave on the wall.
     std::map<double, double> sections;
+    bool diverses = false;
     if (pg.item(5) != 1 && travail.IsClose(1))
-      sections = SectionsDesNiveaux(zs, travail, matiere, std::max(kEcartSection, surep), kEcartSection);
-    const bool elargie = std::any_of(sections.begin(), sections.end(), [](const auto& e) { return e.second > 0; });
+      sections = SectionsDesNiveaux(zs, travail, matiere, std::max(kEcartSection, surep), kEcartSection, &diverses);
+    const bool elargie =
+        diverses || std::any_of(sections.begin(), sections.end(), [](const auto& e) { return e.second > 0; });
 
     if ((!ilotsBas.empty() || !coinsBas.empty() || elargie) && pg.item(5) != 1) {
       ClassGeom niveaux;
@@ -385,6 +472,7 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
       std::vector<int> obstaclesPrecedents;
       bool passePrecedente = false;
       double largePrecedent = -1;
+      std::vector<double> parElementPrecedent;
       for (size_t k = 0; k < zs.size(); ++k) {
         const double z = zs[k];
         // The islands whose top, allowance included, stands above this level.
@@ -399,14 +487,35 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
         const double large = it == sections.end() ? 0 : std::floor(it->second * 1e5) / 1e5;
         ClassGeom sansIlots = SansIlots(travail, ilotsBas, obstacles);
         ClassGeom poche = passe ? SansCoinsBas(sansIlots, hPoche, hPassee) : sansIlots;
-        // The section at this level: the profiles pushed out to the part.
-        std::shared_ptr<ClassGeom> elargi = large > 0 ? SectionElargie(poche, large) : nullptr;
+        // The section at this level: the profiles pushed out to the part, each element to its own
+        // where they differ (a wall standing on some of the profile, rounds beyond the rest).
+        // Read as far below the level as the allowance keeps the tool over what stands under it:
+        // an island whose top lies within it is a wall.
+        std::vector<double> parElement =
+            diverses ? ElargissementsParElement(poche, z - op.SurepZ / 1000 - kJeuNiveau, matiere) : std::vector<double>{};
+        for (double& v : parElement)
+          if (!std::isnan(v)) v = std::floor(v * 1e5) / 1e5;
+        {
+          const auto [moins, plus] = Etendue(parElement);
+          if (plus - moins <= kSectionsDiverses) parElement.clear();
+        }
+        std::shared_ptr<ClassGeom> elargi = !parElement.empty() ? SectionElargieParElement(poche, parElement) : nullptr;
+        if (!elargi) parElement.clear();
+        if (!elargi && large > 0) elargi = SectionElargie(poche, large);
         ClassGeom& section = elargi ? *elargi : poche;
         std::shared_ptr<ClassGeom> base;
         // The level above's clearing where its section is this one's as the map tells it (over one
         // wall): no wider by more than the map's noise, well within the margin the section keeps.
+        auto memesElements = [&] {
+          if (parElement.size() != parElementPrecedent.size()) return false;
+          for (size_t q = 0; q < parElement.size(); ++q)
+            if (std::isnan(parElement[q]) != std::isnan(parElementPrecedent[q]) ||
+                (!std::isnan(parElement[q]) && std::fabs(parElement[q] - parElementPrecedent[q]) >= kMemeSection))
+              return false;
+          return true;
+        };
         if (basePrecedente && obstacles == obstaclesPrecedents && passe == passePrecedente &&
-            std::fabs(large - largePrecedent) < kMemeSection) {
+            std::fabs(large - largePrecedent) < kMemeSection && memesElements()) {
           base = std::make_shared<ClassGeom>();
           for (long i = 1; i <= static_cast<long>(rt::Obj(basePrecedente->colGeom).Count()); ++i)
             base->Add(basePrecedente->item(i));
@@ -424,6 +533,7 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
         obstaclesPrecedents = obstacles;
         passePrecedente = passe;
         largePrecedent = large;
+        parElementPrecedent = parElement;
         base->ScinderArc(nbProfils == 0 ? 1 : nbProfils);
         const double descente = avant - z;
         double entree = op.GardeZ / 1000 + descente;
@@ -883,9 +993,10 @@ void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g, ClassGeom* po
       ClassPoint P2 = i + 19 <= n && !estMarqueur(i + 16) ? PointAt(c, i + 16) : P1;
       double t = src[i + 7];
       double L = 0, N = 0;
+      bool fermeParUnArc = false;
       if (t != 0) {
         // A profile that starts with an arc ramps back along its last element when that is
-        // straight.
+        // straight; with no record closing it, it is entered by a straight plunge.
         for (long k = i + 24; k + 3 <= n; k += 8) {
           if (estMarqueur(k)) continue;
           if (PointAt(c, k).Distance(P1) < 1e-6) {
@@ -893,12 +1004,14 @@ void ClassTraj::PlongeZigzag(ClassGeom& passe, double h, double g, ClassGeom* po
               P2.x = src[k - 8];
               P2.y = src[k - 7];
               t = 0;
+            } else {
+              fermeParUnArc = true;
             }
             break;
           }
         }
       }
-      if (t != 0 && poche != nullptr && g > 1e-9) {
+      if (t != 0 && fermeParUnArc && poche != nullptr && g > 1e-9) {
         // Arcs at both ends: the ramp runs straight from the first point, along the first
         // arc's tangent when that keeps clear of the walls and islands, else along the first
         // direction that does, in as few legs of the same slope as fit.

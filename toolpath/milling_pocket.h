@@ -26,6 +26,9 @@ ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut);
 
 // Metres: two levels' sections nearer than this are one wall's, read on the part's map.
 constexpr double kMemeSection = 5e-5;
+// Metres: elements whose widenings differ by more than this are cleared each to its own (less, the
+// least serves the whole outline).
+constexpr double kSectionsDiverses = 1e-3;
 
 // A working copy of the closed pocket geom: its exterior first, counter-clockwise, its islands
 // clockwise; false when every profile lies inside another.
@@ -45,8 +48,20 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
 // of the wall standing up to the higher, and a level is put half-way, down to levels `pasMini`
 // apart; zs receives them. A level with no material near (over the part's top, in its stock)
 // takes the section of the level below it. Empty without the map.
+// With diverses, the levels are also read element by element: where a level's elements' widenings
+// differ (a wall standing on some of the profile, rounds beyond the rest), its widest counts for
+// putting levels in, and *diverses is set.
 std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& profils,
-                                            const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini);
+                                            const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini,
+                                            bool* diverses = nullptr);
+// Each element's own widening at the level z (metres), read as ElargissementSection reads the
+// least: indexed by the record that starts the element in profils' geom (NaN elsewhere); 0 where a
+// wall stands on the element. Elements too short to probe take the least of their nearest probed
+// neighbours. Empty where ElargissementSection finds nothing near or the part does not go on
+// beyond the profile, and without the map.
+std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere);
+// The least and the greatest of the widenings (0, 0 when none).
+std::pair<double, double> Etendue(const std::vector<double>& parElement);
 
 // A region of an open pocket that the tool fits in and that no pass of its clearing enters:
 // what the tool would clear there, as an extent (metres, the profiles' frame).

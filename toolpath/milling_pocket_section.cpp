@@ -4,6 +4,7 @@
 // is cleared within the section the part leaves there.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -38,16 +39,17 @@ constexpr double kSousLeFond = 1e-5;
 // A level with no material within reach of the profiles (above the part's top, in its stock).
 constexpr double kRienAutour = -1;
 
-// The middle of the element from record i - 8 to record i of c and its unit direction there.
-bool MilieuElement(rt::ValueCollection& c, long i, double& x, double& y, double& tx, double& ty) {
+// The point at the fraction s of the element from record i - 8 to record i of c, and its unit
+// direction there.
+bool PointElement(rt::ValueCollection& c, long i, double s, double& x, double& y, double& tx, double& ty) {
   const double t = c.Item(i - 8);
   const double ax = c.Item(i - 7), ay = c.Item(i - 6);
   const double bx = c.Item(i + 1), by = c.Item(i + 2);
   if (t == 0) {
     const double l = std::hypot(bx - ax, by - ay);
     if (l < 1e-7) return false;
-    x = (ax + bx) / 2;
-    y = (ay + by) / 2;
+    x = ax + s * (bx - ax);
+    y = ay + s * (by - ay);
     tx = (bx - ax) / l;
     ty = (by - ay) / l;
     return true;
@@ -59,16 +61,78 @@ bool MilieuElement(rt::ValueCollection& c, long i, double& x, double& y, double&
   double sweep = t > 0 ? a1 - a0 : a0 - a1;
   while (sweep <= 1e-12) sweep += 2 * kPi;
   while (sweep > 2 * kPi) sweep -= 2 * kPi;
-  const double am = a0 + (t > 0 ? 1 : -1) * sweep / 2;
+  const double am = a0 + (t > 0 ? 1 : -1) * sweep * s;
   x = cx + r * std::cos(am);
   y = cy + r * std::sin(am);
-  // Counter-clockwise (t 1) the direction is the radius turned left.
   tx = -std::sin(am) * (t > 0 ? 1 : -1);
   ty = std::cos(am) * (t > 0 ? 1 : -1);
   return true;
 }
 
+// The element's length (metres).
+double LongueurElement(rt::ValueCollection& c, long i) {
+  const double t = c.Item(i - 8);
+  const double ax = c.Item(i - 7), ay = c.Item(i - 6);
+  const double bx = c.Item(i + 1), by = c.Item(i + 2);
+  if (t == 0) return std::hypot(bx - ax, by - ay);
+  const double cx = c.Item(i - 3), cy = c.Item(i - 2);
+  const double r = std::hypot(ax - cx, ay - cy);
+  double sweep = t > 0 ? std::atan2(by - cy, bx - cx) - std::atan2(ay - cy, ax - cx)
+                       : std::atan2(ay - cy, ax - cx) - std::atan2(by - cy, bx - cx);
+  while (sweep <= 1e-12) sweep += 2 * kPi;
+  while (sweep > 2 * kPi) sweep -= 2 * kPi;
+  return r * sweep;
+}
+
+// Metres: an element shorter than this is not probed (a curve cut into lines, a corner's arc):
+// it takes the least room of the nearest elements probed on either side along its profile.
+constexpr double kElementCourt = 0.5e-3;
+
+// The room (metres) beyond a point of a profile, along the normal that `au` marches (au(s, r):
+// material within r of the point s beyond it), up to the first material above the level, kept
+// kJeu short of it: 0 where material stands on the profile, kRienAutour when none within kLoin.
+// surFond(s, r): whether material stands over the floor's height within r of the point s beyond;
+// the march stops with nothing found where none does (it crossed an island lower than the level
+// and came out over the floor).
+template <class Au, class SurFond>
+double PlaceAuDela(const Au& au, const SurFond& surFond) {
+  if (au(kSondeFine, kSondeFine)) return 0;
+  double libre = kSondeFine, touche = -1;
+  for (double s = kSondeGrosse; s - kSondeGrosse < kLoin; s += kPasGros) {
+    if (au(s, kSondeGrosse)) {
+      touche = s + kSondeGrosse;
+      break;
+    }
+    if (!surFond(s, kSondeGrosse)) return kRienAutour;
+    libre = s;
+  }
+  if (touche < 0) return kRienAutour;
+  double avant = libre, apres = -1;
+  for (double s = libre; s <= touche + kPasFin; s += kPasFin) {
+    if (au(s, kSondeFine)) {
+      apres = s;
+      break;
+    }
+    avant = s;
+  }
+  if (apres < 0) return kRienAutour;
+  while (apres - avant > kPrecision) {
+    const double m = (avant + apres) / 2;
+    (au(m, kSondeFine) ? apres : avant) = m;
+  }
+  const double e = avant + kSondeFine - kJeu;
+  return e < kElargiMini ? 0 : e;
+}
+
 }  // namespace
+
+std::pair<double, double> Etendue(const std::vector<double>& parElement) {
+  double bas = INFINITY, haut = -INFINITY;
+  for (const double v : parElement)
+    if (!std::isnan(v)) bas = std::min(bas, v), haut = std::max(haut, v);
+  if (bas > haut) return {0, 0};
+  return {bas, haut};
+}
 
 double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere) {
   if (!matiere) return 0;
@@ -86,7 +150,7 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
     const double t = c.Item(i - 8), u = c.Item(i);
     if (t <= -2 || u <= -2 || (t != 0 && t != 1 && t != -1)) continue;
     double x, y, tx, ty;
-    if (!MilieuElement(c, i, x, y, tx, ty)) continue;
+    if (!PointElement(c, i, 0.5, x, y, tx, ty)) continue;
     // The pocket lies left of every profile (the exterior counter-clockwise, the islands
     // clockwise): the part, to the right.
     const double nx = ty, ny = -tx;
@@ -134,13 +198,28 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
 }
 
 std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& profils,
-                                            const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini) {
+                                            const ClassTraj::MatiereAutour& matiere, double ecart, double pasMini,
+                                            bool* diverses) {
   std::map<double, double> d;
   if (!matiere || zs.empty()) return d;
   // A level with nothing within reach (over the part's top, in the stock) is cleared within the
   // section of the level below it: the stock there stands over the walls.
+  // The widest room of each level's elements, where they differ (a wall standing on some of the
+  // profile, rounds beyond the rest): the levels are put in where it changes.
+  std::map<double, double> plusLarges;
   auto section = [&](double z) {
     const double e = ElargissementSection(profils, z, matiere);
+    if (diverses && e != kRienAutour) {
+      const auto [bas, haut] = Etendue(ElargissementsParElement(profils, z, matiere));
+      if (haut - bas > kSectionsDiverses) {
+        *diverses = true;
+        plusLarges[z] = haut;
+      }
+    } else if (diverses) {
+      // Over the part, as the level below.
+      const auto it = plusLarges.lower_bound(z);
+      if (it != plusLarges.begin()) plusLarges[z] = std::prev(it)->second;
+    }
     if (e != kRienAutour) return e;
     double sous = 0, zSous = -1e300;
     for (const auto& [zl, dl] : d)
@@ -150,9 +229,14 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
       }
     return sous;
   };
+  if (diverses) *diverses = false;
   for (auto it = zs.rbegin(); it != zs.rend(); ++it) d[*it] = section(*it);
   bool elargie = std::any_of(d.begin(), d.end(), [](const auto& e) { return e.second > 0; });
-  if (!elargie) return d;
+  if (!elargie && !(diverses && *diverses)) return d;
+  auto large = [&](double z) {
+    const auto it = plusLarges.find(z);
+    return it == plusLarges.end() ? d[z] : std::max(d[z], it->second);
+  };
   // Between two levels whose sections differ by more than the gap, the lower leaves that band of
   // the wall standing up to the higher: a level between them, as long as they are far enough apart.
   std::vector<std::pair<double, double>> pile;
@@ -160,7 +244,7 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
   for (int tours = 0; !pile.empty() && tours < 256; ++tours) {
     const auto [haut, bas] = pile.back();
     pile.pop_back();
-    if (std::fabs(d[haut] - d[bas]) <= ecart || haut - bas < 2 * pasMini) continue;
+    if (std::fabs(large(haut) - large(bas)) <= ecart || haut - bas < 2 * pasMini) continue;
     const double m = (haut + bas) / 2;
     d[m] = section(m);
     pile.push_back({m, bas});
@@ -170,6 +254,86 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
   for (const auto& e : d) zs.push_back(e.first);
   std::sort(zs.begin(), zs.end(), std::greater<double>());
   return d;
+}
+
+std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere) {
+  if (!matiere) return {};
+  rt::ValueCollection& c = rt::Obj(profils.colGeom);
+  const long n = c.Count();
+  const double niveau = (z + kAuDessus) * 1000;
+  const double rien = std::nan("");
+  std::vector<double> e(static_cast<size_t>(n + 1), rien);
+  bool trouve = false, adosse = false;
+  // The elements of each profile (their records), in order, to fill the short ones from.
+  std::vector<std::vector<long>> profilsElements;
+  bool nouveau = true;
+  for (long i = 9; i + 7 <= n; i += 8) {
+    const double t = c.Item(i - 8), u = c.Item(i);
+    if (t <= -2 || u <= -2) {
+      nouveau = true;
+      continue;
+    }
+    if (t != 0 && t != 1 && t != -1) continue;
+    if (nouveau) profilsElements.emplace_back();
+    nouveau = false;
+    profilsElements.back().push_back(i - 8);
+    if (LongueurElement(c, i) < kElementCourt) continue;
+    // Near both ends and at the middle: the least room of the three, so that an element whose
+    // wall comes nearer towards an end keeps clear of it there.
+    double moindre = kLoin;
+    bool vu = false;
+    for (const double s : {0.1, 0.5, 0.9}) {
+      double x, y, tx, ty;
+      if (!PointElement(c, i, s, x, y, tx, ty)) continue;
+      const double nx = ty, ny = -tx;
+      if (s == 0.5 && matiere((x + 2 * kSondeFine * nx) * 1000, (y + 2 * kSondeFine * ny) * 1000, kSondeFine * 1000,
+                              (c.Item(i - 8 + 3) - kSousLeFond) * 1000))
+        adosse = true;
+      const double fond = (c.Item(i - 8 + 3) + kSousLeFond) * 1000;
+      const double p = PlaceAuDela(
+          [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, niveau); },
+          [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, fond); });
+      if (p == kRienAutour) {
+        // Nothing beyond it within reach: the element is not widened.
+        moindre = 0;
+        continue;
+      }
+      vu = true;
+      moindre = std::min(moindre, p);
+    }
+    if (!vu) {
+      e[static_cast<size_t>(i - 8)] = 0;
+      continue;
+    }
+    e[static_cast<size_t>(i - 8)] = moindre;
+    trouve = true;
+  }
+  if (!trouve || !adosse) return {};
+  // Elements not probed, or with nothing beyond them within reach: the least of the nearest
+  // probed on either side along the profile (the least found anywhere when none is).
+  double moindreDeTous = kLoin;
+  for (const double v : e)
+    if (!std::isnan(v)) moindreDeTous = std::min(moindreDeTous, v);
+  for (const auto& elements : profilsElements) {
+    const size_t m = elements.size();
+    std::vector<double> plein(m);
+    for (size_t k = 0; k < m; ++k) {
+      const double v = e[static_cast<size_t>(elements[k])];
+      if (!std::isnan(v)) {
+        plein[k] = v;
+        continue;
+      }
+      double avant = rien, apres = rien;
+      for (size_t d = 1; d < m && std::isnan(avant); ++d) avant = e[static_cast<size_t>(elements[(k + m - d) % m])];
+      for (size_t d = 1; d < m && std::isnan(apres); ++d) apres = e[static_cast<size_t>(elements[(k + d) % m])];
+      plein[k] = std::isnan(avant) && std::isnan(apres) ? moindreDeTous
+                 : std::isnan(avant)                   ? apres
+                 : std::isnan(apres)                   ? avant
+                                                       : std::min(avant, apres);
+    }
+    for (size_t k = 0; k < m; ++k) e[static_cast<size_t>(elements[k])] = plein[k];
+  }
+  return e;
 }
 
 }  // namespace vektrajet

@@ -5,6 +5,7 @@
 
 #include "runtime/numtext.h"
 #include "toolpath/ClassTraj.h"
+#include "toolpath/milling_holes.h"
 #include "toolpath/turning_frame.h"
 
 namespace vektrajet {
@@ -91,6 +92,16 @@ void ClassTraj::TPercer(ModeleOperation& op, const rt::Values& geom, double zCom
       }
     }
     const bool alongZ = kind == 103 || kind == 105;
+    // As in milling, the flutes must reach from where the drill enters the hole (its clearance
+    // in front of the start) to its tip: past them the body is fed into the bar and the chips
+    // stay packed in the hole. Pecking changes nothing of that.
+    if (alongZ && type >= 140) {
+      const double profondeur = (zS - zE) * 1000 - op.GardeZ;
+      if (out.LongUtil > 0 && profondeur > out.LongUtil + 1e-6) {
+        holes::RefusTrouTropProfond(op, profondeur, out.LongUtil, Val(geom, 5) == 1, true);
+        return;
+      }
+    }
 
     ClassGeom cg[2];
     for (ClassGeom& g : cg) {

@@ -74,6 +74,9 @@ void CorvaneTreeView::OnBeginDrag(QPoint point) {
     dropTarget_ = nullptr;
     setCursor(Qt::DragMoveCursor);
     viewport()->grabMouse();
+    // A move with no button held reaches the viewport only while it tracks the mouse: the one
+    // after a release lost elsewhere must, to end the drag.
+    viewport()->setMouseTracking(true);
   } else {
     dragging_ = false;
   }
@@ -113,6 +116,7 @@ bool CorvaneTreeView::ToolsCompatible(long a, long b) const {
 void CorvaneTreeView::Finish() {
   unsetCursor();
   viewport()->releaseMouse();
+  viewport()->setMouseTracking(false);
   dropTarget_ = nullptr;
   dragging_ = false;
 }

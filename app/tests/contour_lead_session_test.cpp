@@ -81,6 +81,14 @@ struct Cas {
   // Runs of blocks the program must hold, one after the other (a regular expression, lines
   // joined by "\n"), worked by hand; none: not looked at.
   std::vector<std::string> blocs = {};
+  // Where the control takes the tool's centre down from one level to the next (mm, the program's
+  // frame) and how many times, worked by hand: the centre's descents there in the interpreter's
+  // moves.
+  struct Descente {
+    double x, y;
+    int n;
+  };
+  std::vector<Descente> descentes = {};
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -91,19 +99,22 @@ const Cas kCas[] = {
     // the foot's top y 20, the roughing's lead's centre C (9.033, 33.3), 13 over the wall y 20.3,
     // in the block beside the wall x 20 (the groove along y 20.3 reaches y 30.3 only). Its levels
     // come back into C along (1, 1) / √2 and leave it along (1, -1) / √2 to (18.226, 24.108):
-    // the control goes down 5 √2 below C, at (9.033, 26.229). Its last level is left as the
+    // the control goes down 5 √2 below C, at (9.033, 26.229), from each of its 5 levels of 4.4
+    // (Z -2.4 to -20) to the next: 4 descents there. Its last level is left as the
     // levels are, turned by a rapid over the block to (9.033 + 13 / √2, 33.3 - 13 / √2) =
     // (18.226, 24.108) before G40; the finishing, entered from (9.333, 33), comes down at feed to
     // its first level, Z -5.333, from where the roughing's first level cleared the block.
     {"PlaqueEpaulee", "", 20, 50, -10, 0, 0, 0,
      {"X9.033 Y33.3\nN[0-9]+ G0 Z5\nN[0-9]+ G0 X18.226 Y24.108\nN[0-9]+ G40\n",
-      "G0 X9.333 Y33\nN[0-9]+ G0 Z[-0-9.]+\nN[0-9]+ G1 Z-5.333 F[0-9]+\nN[0-9]+ G42 D1\n"}},
+      "G0 X9.333 Y33\nN[0-9]+ G0 Z[-0-9.]+\nN[0-9]+ G1 Z-5.333 F[0-9]+\nN[0-9]+ G42 D1\n"},
+     {{9.033, 26.229, 4}}},
     // The concave R 25 of the step (175.851, 530.228, 15), and its mirror. Both contours are
     // entered from (438.3, 536.694), the roughing's lead's centre, 13 from the wall x 425.3 (the
     // finishing's from X 438): down to Z -2.571 there, the roughing's first level clears the block
     // round it to that depth only; its next levels go down at (438.3 - 5 √2, 536.694) =
     // (431.229, 536.694), where the offsets of the lead out along (1, -1) / √2 and the lead in
-    // along (-1, -1) / √2 cross. The finishing comes down at feed to its first level, Z -6, from
+    // along (-1, -1) / √2 cross: its 7 levels of 32 / 7 (Z -2.571 to -30), 6 descents there. The
+    // finishing comes down at feed to its first level, Z -6, from
     // over the block (Z 4). The roughing's last lead ends back at (438.3, 536.694): cancelled there
     // after the rise, the control would end it one radius square to it, at (434.764, 533.159),
     // 27.4 mm down into block no level cleared; a rapid over the block to the lead in's end
@@ -111,7 +122,8 @@ const Cas kCas[] = {
     // as the levels, at (431.229, 536.694), before G40.
     {"Ctc04Epaulement", "ctc04.stp", 175.851, 530.228, 15, -250, 0, 30,
      {"X438.3 Y536.694\nN[0-9]+ G0 Z35\nN[0-9]+ G0 X429.108 Y527.502\nN[0-9]+ G40\n",
-      "G0 X438 Y536.694\nN[0-9]+ G0 Z4\nN[0-9]+ G1 Z-6 F[0-9]+\nN[0-9]+ G42 D1\n"}},
+      "G0 X438 Y536.694\nN[0-9]+ G0 Z4\nN[0-9]+ G1 Z-6 F[0-9]+\nN[0-9]+ G42 D1\n"},
+     {{431.229, 536.694, 6}}},
     {"Ctc04EpaulementGauche", "ctc04.stp", -175.851, 530.228, 15, -250, 0, 30},
 };
 
@@ -182,6 +194,18 @@ TEST_P(ContourDansLeBrut, TheContourComesDownAndLeavesWhereTheBlockIsCleared) {
   const auto bloc = gouge::CarteBrut::Bloc(prog(x0, c.ox) - 2 + dx, prog(y0, c.oy) - 2 + dy, prog(x1, c.ox) + 2 + dx,
                                            prog(y1, c.oy) + 2 + dy, prog(z1, c.oz) + 2 + dz);
   for (const auto& f : part_check::RapidsIntoStock(*d, dir / "canon.txt", bloc)) ADD_FAILURE() << f;
+
+  // The centre's descents between levels, as the interpreter makes them under compensation.
+  const auto canon = rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt"));
+  for (const auto& [px, py, attendu] : c.descentes) {
+    int n = 0;
+    for (const auto& m : canon)
+      if (m.kind != rs274_check::Motion::Arc && m.end.z < m.start.z - 1 &&
+          std::hypot(m.start.x - dx - px, m.start.y - dy - py) < 2e-3 &&
+          std::hypot(m.end.x - dx - px, m.end.y - dy - py) < 2e-3)
+        ++n;
+    EXPECT_EQ(n, attendu) << "descents at (" << px << ", " << py << ")";
+  }
 
   std::string texte;
   for (const auto& l : rt::ReadLines(programme)) texte += l + "\n";

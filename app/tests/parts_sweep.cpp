@@ -229,9 +229,10 @@ std::string Sweep(const fs::path& step, const double o[6], const Face& f, const 
   // the tool as held does not reach, in the declared block as without one.
   std::vector<gouge::CarteBrut> stock;
   if (opt.bloc >= 0) stock.push_back(BlocDeclare(shape, opt.bloc));
+  const auto matiere = part_check::Matiere(carte);
   app::Messages messages;
-  app::Recalculer(*d, messages, {}, part_check::Matiere(carte), held_reach::Portee(carte, stock));
-  const auto rep = rs274_check::Check(*d, programme, dir);
+  app::Recalculer(*d, messages, {}, matiere, held_reach::Portee(carte, stock));
+  const auto rep = rs274_check::Check(*d, programme, dir, matiere);
   if (rep.status != 0 || !rep.ended) {
     std::string l = rep.log.substr(0, 300);
     for (char& ch : l)

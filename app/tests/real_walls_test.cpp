@@ -831,9 +831,10 @@ namespace {
 
 // The program of the session in dir run through rs274 to its end, held against the part: its
 // cutters by the coding's own check, and each tool whole (flutes, body, holder) as the document
-// holds it, its own lengths; the faults in words (none: clean). `niveaux` gets the heights
-// (Z of G54, µm) the feeds run level at below the part's top.
-std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir, std::set<long>& niveaux) {
+// holds it, its own lengths; the faults in words (none: clean). `niveaux` gets, for each
+// operation by its name, the heights (Z of G54, µm) its feeds run level at below the part's top.
+std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir,
+                                    std::map<std::string, std::set<long>>& niveaux) {
   std::vector<std::string> fautes;
   ModeleDocument d;
   d.Charger((dir / "essai.Vek").string());
@@ -848,10 +849,13 @@ std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir, std::
   for (const auto& f : part_check::Gouges(d, dir / "canon.txt", *gouge::CartePiece::DepuisSolide(placee, {})))
     fautes.push_back(f);
   std::map<std::string, held_tool::Operation> operations;
-  for (const auto& op : *d.Operations)
+  std::map<std::string, std::string> noms;  // the program's comment naming each operation: its name
+  for (const auto& op : *d.Operations) {
+    noms["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = op->NomOper;
     for (const auto& t : *d.Outils)
       if (t->IdOutil == op->NumOutil)
         operations["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = {held_tool::Held(held_tool::Of(*t)), 0};
+  }
   Bnd_Box boite;
   BRepBndLib::AddOptimal(placee, boite, false, false);
   double x0, y0, z0, x1, y1, z1;
@@ -861,9 +865,20 @@ std::vector<std::string> TenuEntier(const Montage& m, const fs::path& dir, std::
   for (const auto& f : held_tool::Check(held_tool::ProgramMoves(dir / "canon.txt", programme), operations, piece, nullptr))
     fautes.push_back(held_tool::Describe(f, 0, 0, dz));
   for (const auto& mv : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
-    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 && mv.end.z - dz < 0)
-      niveaux.insert(std::lround((mv.end.z - dz) * 1000));
+    if (mv.kind == rs274_check::Motion::Feed && std::fabs(mv.start.z - mv.end.z) < 1e-6 && mv.end.z - dz < 0) {
+      const auto nom = noms.find(mv.operation);
+      niveaux[nom == noms.end() ? mv.operation : nom->second].insert(std::lround((mv.end.z - dz) * 1000));
+    }
   return fautes;
+}
+
+// The levels (Z of G54, µm) of the lever's slab end cut from its top down to its foot, Z -80: the
+// roughing's passes of 5 in 16 levels, Z -5 to -80; the finishing's of 10 in 8, Z -10 to -80.
+std::map<std::string, std::set<long>> NiveauxDuLevier() {
+  std::map<std::string, std::set<long>> n;
+  for (int k = 1; k <= 16; ++k) n["CONTOUR EBAUCHE"].insert(-5000L * k);
+  for (int k = 1; k <= 8; ++k) n["CONTOUR FINITION"].insert(-10000L * k);
+  return n;
 }
 
 // A program's blocks but its date.
@@ -940,11 +955,9 @@ TEST(ParoiPartagee, TheLeversSlabEndGivenAToolThatReachesItsFootIsCutDownToIt) {
   EXPECT_EQ(compter(log, "PAROI USINEE AU-DESSUS DE SON PIED"), 1u) << log;
   EXPECT_LT(log.find(kTenuAZ0), log.find("ModifierOper 2")) << log;
   profondeurs(80, 80, 90);
-  std::set<long> niveaux;
+  std::map<std::string, std::set<long>> niveaux;
   for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
-  std::set<long> attendus;
-  for (int k = 1; k <= 16; ++k) attendus.insert(-5000L * k);
-  EXPECT_EQ(niveaux, attendus);
+  EXPECT_EQ(niveaux, NiveauxDuLevier());
   const auto programme = SansDate(dir / "essai_F10.ngc");
 
   lancer("open essai.SLDASM\ncall SnapInOper RecalculerTout 0\nsave\n" + std::string(kCoder));
@@ -990,11 +1003,9 @@ TEST(ParoiPartagee, TheLeversSlabEndRecomputedWithItsToolLengthenedIsCutDownToIt
   }
   const auto code = ardel_session::Lancer(dir, std::string("open essai.SLDASM\n") + kCoder);
   ASSERT_TRUE(code.finie && code.normale && code.code == 0) << code.erreurs << code.log;
-  std::set<long> niveaux;
+  std::map<std::string, std::set<long>> niveaux;
   for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
-  ASSERT_FALSE(niveaux.empty());
-  EXPECT_EQ(*niveaux.rbegin(), -5000);
-  EXPECT_EQ(*niveaux.begin(), -80000);
+  EXPECT_EQ(niveaux, NiveauxDuLevier());
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }
 
@@ -1036,10 +1047,8 @@ TEST(ParoiPartagee, TheLeversSlabEndGivenALongerToolBeforeItsFirstOkIsCutDownToI
       EXPECT_NEAR(op->ProfFilet, 80, 1e-3) << op->NomOper;
     }
   }
-  std::set<long> niveaux;
+  std::map<std::string, std::set<long>> niveaux;
   for (const auto& f : TenuEntier(kLevier, dir, niveaux)) ADD_FAILURE() << f;
-  std::set<long> attendus;
-  for (int k = 1; k <= 16; ++k) attendus.insert(-5000L * k);
-  EXPECT_EQ(niveaux, attendus);
+  EXPECT_EQ(niveaux, NiveauxDuLevier());
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
 }

@@ -91,7 +91,7 @@ ardel_session::Fin LancerDans(const fs::path& dir, const fs::path& install, cons
 // zAxe), the coordinate system on its front face, the phase, the placement; the bar (surepRayon
 // over the part on the radius, 1 in front) declared unless `barre` is false.
 std::string Debut(const std::string& nom, double rAxe, double zAxe, double surepRayon, bool barre,
-                  const std::vector<std::pair<std::string, std::array<double, 2>>>& faces) {
+                  const std::vector<std::pair<std::string, std::array<double, 2>>>& faces, double surepFace = 1) {
   const std::string comp = nom + "-1";
   std::ostringstream s;
   s << "new assembly\ninsert component " << nom << ".step\n"
@@ -105,7 +105,7 @@ std::string Debut(const std::string& nom, double rAxe, double zAxe, double surep
     << "command Mise en place des composants\n";
   if (barre)
     s << "dialog SSTab1=BRUT listComp1=" << comp << " button bBrut_1 tbSurepYm=" << Num(surepRayon)
-      << " tbSurepZp=1 button bOK\ncommand Gestion des Phases\n";
+      << " tbSurepZp=" << Num(surepFace) << " button bOK\ncommand Gestion des Phases\n";
   return s.str();
 }
 
@@ -148,6 +148,26 @@ std::string ScriptPoulie(double surep, const std::vector<std::string>& nouvelles
   return s.str();
 }
 
+// The pulley's rim alone on a bar `surep` over it on the radius: picked, its proposal left
+// empty, a finishing added by hand on the library's "Outil à charioter-dresser CNMG 12" (made
+// with "Nouvel outil": its record's maximum depth of cut 3); then, when `surepApres` is given, the
+// bar declared again that far over the rim; the phase coded.
+std::string ScriptPouliePlaquette(double surep, double surepApres) {
+  std::ostringstream s;
+  s << Debut("poulie", 207.5, -30, surep, true, {})
+    << "select face poulie-1 Axe\ndialog button bOK\nanswer yes\ndialog Onglet=PROCESSUS button bOpSup button bNewOutil"
+    << " ListNewOPer=Finition button bNewOper \"ListOut=T1   - Outil à charioter-dresser CNMG 12\" button bRemplaceOut"
+    << " button OK\n"
+    << "dialog button bFamille_7 \"lSousFamille=Outil à charioter-dresser\" SSTab1=OUTIL button bOK\n"
+    << "command Opérations d'usinage\n";
+  if (surepApres > 0)
+    s << "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=" << Num(surepApres)
+      << " tbSurepZp=1 button bOK\ncommand Gestion des Phases\n";
+  s << kCoder;
+  return s.str();
+}
+
+
 }  // namespace
 
 // A roughing of the pulley's rim added by hand, radial clearance 1 and depth of cut 2, on the
@@ -181,6 +201,13 @@ TEST(TournageBarre, AHandAddedRoughingOpenedAgainKeepsItsClearanceAndItsStart) {
     ASSERT_NE(cycle, std::string::npos) << texte;
     const size_t debut = texte.rfind("\r\nN", texte.rfind("\r\nN", cycle) - 1);
     EXPECT_NE(texte.substr(debut, cycle - debut).find(" G0 X421 Z"), std::string::npos) << texte;
+    // The contour's last block, Q of the cycle, rises to the stock outline: X 2 x 212.5 = 425.
+    const size_t q = texte.find("Q", cycle);
+    ASSERT_NE(q, std::string::npos) << texte;
+    const std::string fin = "\r\nN" + texte.substr(q + 1, texte.find_first_not_of("0123456789", q + 1) - q - 1) + " ";
+    const size_t bloc = texte.find(fin, cycle);
+    ASSERT_NE(bloc, std::string::npos) << texte;
+    EXPECT_EQ(texte.substr(bloc + fin.size(), texte.find("\r\n", bloc + 2) - bloc - fin.size()), "X425") << texte;
     std::string faute;
     const auto mouvements = Rs274(r, faute);
     EXPECT_EQ(faute, "");
@@ -189,40 +216,132 @@ TEST(TournageBarre, AHandAddedRoughingOpenedAgainKeepsItsClearanceAndItsStart) {
   }
 }
 
-// The pulley on a bar 5 over the rim on the radius (Ø425), its rim given a finishing alone, no
-// roughing: the finishing would turn Ø425 down to Ø415 in one pass, 5 deep along the rim (from
-// Z-4, 5 behind the bar's face, the bar stands 5 over it on every side), where a finishing takes
-// 1 of a bar nothing roughed, and 0.1 more. Refused when the operation is accepted, saying to
-// rough it first; the coding leaves it out and says so. The facing's program runs through rs274
-// to its end, clear of the pulley and of the bar it has not cut.
-TEST(TournageBarre, AFinishingAloneOnABarFiveOverIsRefusedAtOkAndAtCoding) {
+// The pulley's rim given a finishing alone, no roughing, on T1 (the facing's tool, whose record
+// gives no maximum depth of cut): a finishing takes the bar nothing roughed up to 1, and 0.1 more.
+// - On a bar 5 over the rim on the radius (Ø425): the finishing would turn Ø425 down to Ø415 in
+//   one pass, 5 deep along the rim (from Z-4, 5 behind the bar's face, the bar stands 5 over it on
+//   every side). Refused when the operation is accepted, saying to rough it first; coding leaves
+//   it out and says so. The facing's program runs through rs274 to its end, clear of the pulley
+//   and of the bar it has not cut.
+// - Accepted on a bar 1 over (1 for 1.1), the bar then declared 1.2 over (Ø417.4: the facing,
+//   computed from Ø417, still starts outside it at X419): coding refuses the finishing, 1.2 for
+//   1.1, in the same words, and writes nothing.
+TEST(TournageBarre, AFinishingAloneOnABarNothingRoughedIsRefusedAtOkAndAtCoding) {
   RS274_REQUIRE_OR_SKIP();
-  const auto r = Lancer("poulie", "finition seule", kPoulie, ScriptPoulie(5, {"Finition"}, 0, 0, 0));
-  ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-  const std::string ok = "OPERATION FILETAGE Finition NON TRAITEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n"
-                         "Profondeur : 5.000 mm\r\nPosition : X 415 Z -4\r\nLa finition prend la barre sur 5.000 mm "
-                         "en une passe, pour 1.100 mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche "
-                         "celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir";
-  EXPECT_NE(r.fin.log.find("box: " + ok), std::string::npos) << r.fin.log;
-  EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
-            std::string::npos)
-      << r.fin.log;
-  ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
-  const std::string texte = Read(r.programme);
-  EXPECT_EQ(texte.find("Finition"), std::string::npos) << texte;
-  EXPECT_EQ(texte.find("FINITION"), std::string::npos) << texte;
-  std::string faute;
-  const auto mouvements = Rs274(r, faute);
-  EXPECT_EQ(faute, "");
-  for (const auto& f : Tenir(mouvements, kPoulie, 212.5, 1, -60)) ADD_FAILURE() << f;
-  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  {
+    const auto r = Lancer("poulie", "finition seule", kPoulie, ScriptPoulie(5, {"Finition"}, 0, 0, 0));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    const std::string ok = "OPERATION FILETAGE Finition NON TRAITEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n"
+                           "Profondeur : 5.000 mm\r\nPosition : X 415 Z -4\r\nLa finition prend la barre sur 5.000 mm "
+                           "en une passe, pour 1.100 mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche "
+                           "celle de la barre jusqu'à 1 mm) : ébaucher ce profil avant de le finir";
+    EXPECT_NE(r.fin.log.find("box: " + ok), std::string::npos) << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
+              std::string::npos)
+        << r.fin.log;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    const std::string texte = Read(r.programme);
+    EXPECT_EQ(texte.find("Finition"), std::string::npos) << texte;
+    EXPECT_EQ(texte.find("FINITION"), std::string::npos) << texte;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    for (const auto& f : Tenir(mouvements, kPoulie, 212.5, 1, -60)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+  {
+    std::string script = ScriptPoulie(1, {"Finition"}, 0, 0, 0);
+    const size_t code = script.find(kCoder);
+    ASSERT_NE(code, std::string::npos);
+    script.insert(code, "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=1.2 tbSurepZp=1 button bOK\n"
+                        "command Gestion des Phases\n");
+    const auto r = Lancer("poulie", "finition seule codee", kPoulie, script);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+    const size_t a = r.fin.log.find("box: OPERATION FILETAGE Finition NON CODEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n");
+    ASSERT_NE(a, std::string::npos) << r.fin.log;
+    const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
+    EXPECT_NE(boite.find("\r\nProfondeur : 1.200 mm\r\n"), std::string::npos) << boite;
+    EXPECT_NE(boite.find("La finition prend la barre sur 1.200 mm en une passe, pour 1.100 mm admis (la surépaisseur "
+                         "laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 1 mm) : ébaucher ce profil "
+                         "avant de le finir"),
+              std::string::npos)
+        << boite;
+    EXPECT_FALSE(fs::exists(r.programme));
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}
+
+// The pulley's rim alone finished on the library's CNMG 12, whose record gives a maximum depth of
+// cut of 3: a finishing takes the bar nothing roughed up to 3, and 0.1 more.
+// - On a bar 1.5 over the rim (Ø418): 1.5 for 1.6, coded, from in front of the bar's face down the
+//   rim to Z-60; the program runs through rs274 as a lathe to its end, clear of the pulley and of
+//   the bar.
+// - On a bar 3.2 over (Ø421.4): 3.2 for 3.1, refused when the operation is accepted, naming the
+//   tool's depth of cut; coding leaves it out.
+// - Accepted on the bar 1.5 over, the bar then declared 3.2 over: refused at coding, the same words.
+TEST(TournageBarre, AFinishingAloneOnTheCnmg12TakesTheBarUpToItsDepthOfCut) {
+  RS274_REQUIRE_OR_SKIP();
+  // Its deepest first where the bar stands its full 3.2 over the rim: 3.2 behind the bar's face
+  // at Z1, Z-2.2.
+  const std::string refus = "FINITION DANS LA BARRE NON EBAUCHEE\r\n";
+  const std::string ou = "Profondeur : 3.200 mm\r\nPosition : X 415 Z -2.2\r\n";
+  const std::string pourquoi = "La finition prend la barre sur 3.200 mm en une passe, pour 3.100 mm admis (la "
+                               "surépaisseur laissée par l'ébauche, ou sans ébauche celle de la barre jusqu'à 3 mm, la "
+                               "profondeur de passe maxi de l'outil) : ébaucher ce profil avant de le finir";
+  struct Cas {
+    const char* nom;
+    double surep, surepApres;
+  };
+  for (const Cas& c : {Cas{"cnmg 1.5", 1.5, 0}, Cas{"cnmg 3.2", 3.2, 0}, Cas{"cnmg 1.5 puis 3.2", 1.5, 3.2}}) {
+    SCOPED_TRACE(c.nom);
+    Issue r = Lancer("poulie", c.nom, kPoulie, "");
+    r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptPouliePlaquette(c.surep, c.surepApres));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((r.dir / "poulie.Vek").string());
+    ASSERT_EQ(d->Outils->Count(), 1);
+    EXPECT_EQ(d->Outils->Item(1)->Designation, "Outil à charioter-dresser CNMG 12");
+    EXPECT_EQ(d->Outils->Item(1)->ApMaxi, 3);
+    if (c.surep == 1.5 && c.surepApres == 0) {
+      EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+      EXPECT_EQ(r.fin.log.find("NON CODEE"), std::string::npos) << r.fin.log;
+      ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+      const std::string texte = Read(r.programme);
+      EXPECT_NE(texte.find("N130 G1 X415 F"), std::string::npos) << texte;
+      EXPECT_NE(texte.find("N140 Z-60\r\n"), std::string::npos) << texte;
+      std::string faute;
+      const auto mouvements = Rs274(r, faute);
+      EXPECT_EQ(faute, "");
+      EXPECT_GT(mouvements.size(), 3u);
+      for (const auto& f : Tenir(mouvements, kPoulie, 209, 1, -60)) ADD_FAILURE() << f;
+    } else if (c.surepApres == 0) {
+      const size_t a = r.fin.log.find("box: OPERATION FILETAGE Finition NON TRAITEE\r\n" + refus + ou + pourquoi);
+      EXPECT_NE(a, std::string::npos) << r.fin.log;
+      EXPECT_NE(r.fin.log.find("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
+                std::string::npos)
+          << r.fin.log;
+      EXPECT_FALSE(fs::exists(r.programme));
+    } else {
+      EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+      // Its block named as the program would write it.
+      const size_t a = r.fin.log.find("box: OPERATION FILETAGE Finition NON CODEE\r\n" + refus + "Bloc : N140 Z-60\r\n" +
+                                      ou + pourquoi);
+      EXPECT_NE(a, std::string::npos) << r.fin.log;
+      EXPECT_FALSE(fs::exists(r.programme));
+    }
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
 }
 
 // The pulley in a phase that declares no bar: its front face faced as proposed and its rim
 // roughed by a roughing added by hand (clearance 1, depth of cut 2). Computed without a bar, the
-// roughing starts at its clearance over the rim (G0 X421 would be under a Ø425 bar's skin):
-// coding it says that the phase has no bar and what to declare; nothing is coded.
+// roughing starts at its clearance over the rim (G0 X421 would be under a Ø425 bar's skin): it is
+// refused when it is accepted, saying that the phase has no bar and what to declare, and coding
+// leaves it out and says so; the facing's program runs through rs274 to its end, clear of the
+// pulley.
 TEST(TournageBarre, ARoughingInAPhaseWithoutItsBarIsRefusedSayingWhatToDeclare) {
+  RS274_REQUIRE_OR_SKIP();
   std::string script = ScriptPoulie(2, {"Ebauche"}, 1, 2, 0);
   const std::string barre = "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=2 tbSurepZp=1 button bOK\n"
                             "command Gestion des Phases\n";
@@ -231,7 +350,7 @@ TEST(TournageBarre, ARoughingInAPhaseWithoutItsBarIsRefusedSayingWhatToDeclare) 
   script.erase(b, barre.size());
   const auto r = Lancer("poulie", "sans barre", kPoulie, script);
   ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-  const size_t a = r.fin.log.find("box: OPERATION FILETAGE Ebauche NON CODEE\r\nEBAUCHE SANS BARRE DECLAREE\r\n");
+  const size_t a = r.fin.log.find("box: OPERATION FILETAGE Ebauche NON TRAITEE\r\nEBAUCHE SANS BARRE DECLAREE\r\n");
   ASSERT_NE(a, std::string::npos) << r.fin.log;
   const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
   EXPECT_NE(boite.find("La phase ne déclare aucune barre pour la pièce : l'ébauche a été calculée sans barre"),
@@ -240,7 +359,17 @@ TEST(TournageBarre, ARoughingInAPhaseWithoutItsBarIsRefusedSayingWhatToDeclare) 
   EXPECT_NE(boite.find("Déclarer la barre de la pièce (onglet BRUT de la gestion des phases, confirmé par OK)"),
             std::string::npos)
       << boite;
-  EXPECT_FALSE(fs::exists(r.programme));
+  EXPECT_NE(r.fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Ebauche\r\n"),
+            std::string::npos)
+      << r.fin.log;
+  if (fs::exists(r.programme)) {
+    const std::string texte = Read(r.programme);
+    EXPECT_EQ(texte.find("Ebauche"), std::string::npos) << texte;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    for (const auto& f : Tenir(mouvements, kPoulie, 207.5, 0, -60)) ADD_FAILURE() << f;
+  }
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
 }
 
@@ -344,4 +473,179 @@ TEST(TournageBarre, ABoreInASolidBarNothingDrilledIsRefusedSayingToDrillItFirst)
       << r.fin.log;
   EXPECT_FALSE(fs::exists(r.programme));
   if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+namespace {
+
+// A flange of our own drilled through: Ø100, 150 long, a Ø18 hole through it on the axis; a Ø102
+// bar, 1 in front of its face.
+const Polygone kBridePercee = {{9, 0}, {50, 0}, {50, -150}, {9, -150}};
+
+// The flange's session: its hole picked and its proposal's drilling given the library's Ø18 drill
+// (made with "Nouvel outil": 118°, 130 mm of flutes), accepted; then, for each length of `flutes`,
+// the drill's flutes made that long in the tool's dialog, and the drilling opened again and
+// confirmed when `rouvrir`; the phase coded after each.
+std::string ScriptBridePercee(const std::vector<std::pair<double, bool>>& flutes) {
+  std::ostringstream s;
+  s << Debut("bride", 50, -75, 1, true, {{"Trou", {9, -75}}})
+    << "select face bride-1 Trou\ndialog button bOK\nanswer ok yes\n"
+    << "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T58  - Foret acier rapide Ø18\" button bRemplaceOut"
+    << " button OK\n"
+    << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
+    << "dialog Text2=FOAC-18 button bOK\ncommand Opérations d'usinage\n";
+  for (const auto& [longueur, rouvrir] : flutes) {
+    s << "dialog SSTab1=OUTIL tbLongUtil=" << Num(longueur) << " button bOK\ncall SnapInOutil ModifierOutil 1\n";
+    if (rouvrir) s << "dialog button OK\ncall SnapInOper ModifierOper 1\n";
+    s << kCoder;
+  }
+  return s.str();
+}
+
+}  // namespace
+
+// The flange's Ø18 hole drilled through on the axis with the library's Ø18 118° drill, whose
+// record gives 130 mm of flutes: from the hole's mouth at Z0 (its clearance in front of it) down
+// to its point past the back, 150 + 9 / tan 59° = 155.408 mm, past its flutes.
+// - Refused when the drilling is accepted, saying what to do: a drill whose flutes reach
+//   155.408, or the hole drilled partly from the other end; coding leaves it out and says so.
+// - Its flutes made 170 long and the drilling opened again and confirmed: coded, G74 down to
+//   Z-155.408, the program run through rs274 as a lathe to its end, clear of the flange and of
+//   the bar.
+// - The flutes then given back their 130 in the tool's dialog, nothing computed again: the
+//   coding holds the drilling it is given and refuses it, naming where the point goes.
+TEST(TournageBarre, ADrillSunkPastItsFlutesIsRefusedAtOkAndAtCoding) {
+  RS274_REQUIRE_OR_SKIP();
+  const std::string quoi = "Profondeur : 155.408 mm";
+  const std::string faire = "Choisir un outil dont la longueur utile atteint 155.408 mm, ou percer le trou en partie "
+                            "depuis l'autre bout de la pièce, dans une autre phase";
+  {
+    const auto r = Lancer("bride", "foret court", kBridePercee, ScriptBridePercee({}) + kCoder);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\n" +
+                             quoi + " (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : 130 "
+                             "mm\r\n" + faire + " | 48 | ARDEL  : PERCAGE PERCAGE AXIAL"),
+              std::string::npos)
+        << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: Aucune opération à coder\r\nOPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n"
+                             "PERCAGE AXIAL PERCAGE\r\n"),
+              std::string::npos)
+        << r.fin.log;
+    EXPECT_FALSE(fs::exists(r.programme));
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+  {
+    const auto r = Lancer("bride", "foret long", kBridePercee, ScriptBridePercee({{170, true}}));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    for (const auto& b : Boites(r.fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    const std::string texte = Read(r.programme);
+    EXPECT_NE(texte.find(" G74 "), std::string::npos) << texte;
+    EXPECT_NE(texte.find("Z-155.408"), std::string::npos) << texte;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    EXPECT_GT(mouvements.size(), 2u);
+    for (const auto& f : Tenir(mouvements, kBridePercee, 51, 1, -150)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+  {
+    const auto r = Lancer("bride", "foret rendu court", kBridePercee, ScriptBridePercee({{170, true}, {130, false}}));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_NE(r.fin.log.find("box: OPERATION PERCAGE AXIAL PERCAGE NON CODEE\r\nTROU PLUS PROFOND QUE LA LONGUEUR "
+                             "UTILE DE L'OUTIL\r\nPosition : X 0 Z -155.408\r\n" + quoi + "\r\nLongueur utile de "
+                             "l'outil Foret acier rapide Ø18 : 130.000 mm\r\n" + faire),
+              std::string::npos)
+        << r.fin.log;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}
+
+namespace {
+
+// A bush of our own: Ø60, 40 long, bored Ø30 through, its mouth chamfered 2 × 45° (Ø34 at its
+// face); a Ø62 bar, its face on the bush's.
+const Polygone kDouille = {{17, 0}, {30, 0}, {30, -40}, {15, -40}, {15, -2}};
+
+// The bush's Ø30 picked alone and drilled as proposed, given the library's Ø18 drill (made with
+// "Nouvel outil"); saved.
+std::string ScriptDouillePercee() {
+  std::ostringstream s;
+  s << Debut("douille", 30, -20, 1, true, {{"Alesage", {15, -20}}}, 0)
+    << "select face douille-1 Alesage\ndialog button bOK\nanswer ok yes\n"
+    << "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T58  - Foret acier rapide Ø18\" button bRemplaceOut"
+    << " button OK\n"
+    << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
+    << "dialog Text2=FOAC-18 button bOK\n"
+    << "command Opérations d'usinage\nsave\n";
+  return s.str();
+}
+
+// The drilled bush opened again, its bore taken whole with the loop button, its proposal's
+// operations deleted and a roughing added on the library's boring bar ("Outil à aléser-dresser
+// CCMT 09", made with "Nouvel outil"): radial clearance `garde`, depth of cut 2, 0.3 left; the
+// phase coded.
+std::string ScriptDouilleAlesee(double garde) {
+  std::ostringstream s;
+  s << "open douille.SLDASM\nname face douille-1 0.015 0 -0.02 Alesage\n"
+    << "select face douille-1 Alesage\ndialog button bSBoucle button bOK\n"
+    << "dialog Onglet=PROCESSUS button bOpSup button bOpSup button bNewOutil ListNewOPer=Ebauche button bNewOper"
+    << " \"ListOut=T14  - Outil à aléser-dresser CCMT 09\" button bRemplaceOut Onglet=OPERATION tbPara_0=" << Num(garde)
+    << " tbPara_1=1 tbPara_2=2 tbPara_4=0.3 button OK\n"
+    << "dialog button bFamille_8 \"lSousFamille=Outil à aléser-dresser\" SSTab1=OUTIL button bOK\n"
+    << "command Opérations d'usinage\n" << kCoder;
+  return s.str();
+}
+
+}  // namespace
+
+// The bush drilled Ø18 through (the bar opened to r 9), then its bore roughed by a cycle of depth
+// of cut 2 whose first pass starts one depth of cut inside its stock outline, which stands the
+// radial clearance inside the Ø30's r 15: from r 15 - g + 2.
+// - Clearance 1: the cycle starts at r 16 (Ø32), outside the hole; its first pass takes the bar
+//   from the hole's r 9 out to 16.7 where the chamfer's contour stands (0.3 inside Ø34): 7.7 for
+//   2.1. Refused at coding, saying the clearance that starts it in the hole: 1 + (16 - 9) = 8.
+// - Clearance 7, a mm short of it: from r 10 (Ø20) it takes 10 + 2 - 9 = 3: refused again, the
+//   same 8 said.
+// - Clearance 8, as said: from r 9 it takes 2: coded; the program runs through rs274 as a lathe
+//   to its end, clear of the bush and of the bar.
+TEST(TournageBarre, ABoreRoughingStartedOutOfTheDrilledHoleIsToldTheClearanceThatCodesIt) {
+  RS274_REQUIRE_OR_SKIP();
+  const std::string titre = "box: OPERATION PROFIL INTERIEUR Ebauche NON CODEE\r\nPASSE D'EBAUCHE PLUS PROFONDE QUE SA "
+                            "PROFONDEUR DE PASSE\r\n";
+  struct Cas {
+    double garde;
+    const char* depart;
+    const char* prise;
+  };
+  for (const Cas& c : {Cas{1, "32", "7.700"}, Cas{7, "20", "3.000"}, Cas{8, "", ""}}) {
+    SCOPED_TRACE(c.garde);
+    Issue r = Lancer("douille", "garde " + Num(c.garde), kDouille, ScriptDouillePercee());
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptDouilleAlesee(c.garde));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    if (*c.depart) {
+      const size_t a = r.fin.log.find(titre);
+      ASSERT_NE(a, std::string::npos) << r.fin.log;
+      const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
+      EXPECT_NE(boite.find(std::string("Le cycle part du Ø") + c.depart +
+                           ", hors de l'alésage tel qu'il est ouvert (Ø18) : sa première passe prend la barre sur " +
+                           c.prise + " mm pour 2.100 mm admis ; lui donner une garde radiale de 8 mm au moins, qui le "
+                           "fasse partir dans le trou, ou ouvrir l'alésage davantage avant elle (un perçage plus grand)"),
+                std::string::npos)
+          << boite;
+      EXPECT_FALSE(fs::exists(r.programme));
+    } else {
+      EXPECT_EQ(r.fin.log.find("NON CODEE"), std::string::npos) << r.fin.log;
+      ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+      const std::string texte = Read(r.programme);
+      EXPECT_NE(texte.find(" G74 "), std::string::npos) << texte;
+      EXPECT_NE(texte.find(" G71 "), std::string::npos) << texte;
+      std::string faute;
+      const auto mouvements = Rs274(r, faute);
+      EXPECT_EQ(faute, "");
+      EXPECT_GT(mouvements.size(), 5u);
+      for (const auto& f : Tenir(mouvements, kDouille, 31, 0, -40, 9)) ADD_FAILURE() << f;
+    }
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
 }

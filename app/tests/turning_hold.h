@@ -43,9 +43,10 @@ inline std::vector<rs274_tour::Mouvement> Rs274(const std::filesystem::path& dir
 // rapid's against the bar as the program's feeds have left it (radius rBarre from zAvant back to
 // zArriere, turned down at each z to the smallest radius a feed reached there, a step of 0.05
 // either side): the faults, at most a few. The first motion brings the turret from the
-// interpreter's origin home.
+// interpreter's origin home. A drilling's cycle is not run by the interpreter: the hole it opens
+// along the axis (radius rTrou, all along the bar) is given.
 inline std::vector<std::string> Tenir(const std::vector<rs274_tour::Mouvement>& mouvements, const Polygone& section,
-                                      double rBarre, double zAvant, double zArriere) {
+                                      double rBarre, double zAvant, double zArriere, double rTrou = 0) {
   using ardel_session::Num;
   std::vector<std::string> fautes;
   constexpr double kPas = 0.05;
@@ -68,7 +69,7 @@ inline std::vector<std::string> Tenir(const std::vector<rs274_tour::Mouvement>& 
       double libre = reste[static_cast<size_t>(k)];
       for (long e : {k - 1, k + 1})
         if (e >= 0 && e < static_cast<long>(n)) libre = std::min(libre, reste[static_cast<size_t>(e)]);
-      if (std::fabs(r) < libre - 0.01) {
+      if (std::fabs(r) < libre - 0.01 && std::fabs(r) > rTrou) {
         fautes.push_back("a rapid in the bar at r " + Num(r) + " Z" + Num(z) + " (the bar at r " + Num(libre) +
                          "): " + m.ligne);
         break;

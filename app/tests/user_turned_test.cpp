@@ -775,11 +775,11 @@ std::string ScriptPoulie(double garde, double passe, bool barreAvant, bool reval
 //   G0 X425 (209.5 + 3);
 // - clearance 3, depth of cut 2: the first pass at 210.5, a millimetre over the bar as a
 //   proposed roughing's: kept, G0 X421.
-// With the bar declared after it, nothing knew the bar when it was computed: from a clearance of
-// 1 its first pass would fall under the roughing's allowance over the rim (207.8), where it
-// starts, refused with the ring its passes leave, (419 - 415.6) / 2 = 1.7; from 3, at r 208.5,
-// (419 - 417) / 2 = 1. Opened and validated once the bar is known, as the refusal says, the
-// first starts at X421.
+// With the bar declared after it, nothing knew the bar when it was computed: refused when it is
+// accepted, the phase declaring no bar, where its first pass starts: from a clearance of 1 under
+// the roughing's allowance over the rim (207.8, X415.6), from 3 at r 208.5 (X417); coding leaves
+// it out (the facing alone is written). Opened and validated once the bar is known, as the
+// refusal says, the first starts at X421.
 TEST(TournagePoulie, ARoughingAddedByHandStartsItsClearanceOverTheBar) {
   struct Cas {
     bool barreAvant;
@@ -788,13 +788,13 @@ TEST(TournagePoulie, ARoughingAddedByHandStartsItsClearanceOverTheBar) {
     const char* refus;   // or the refusal
     bool revalidee = false;
   };
-  const char* const kAnneau = "OPERATION FILETAGE Ebauche NON CODEE\r\nEBAUCHE COMMENCEE SOUS LA SURFACE DE LA BARRE\r\n";
+  const char* const kSansBarre = "OPERATION FILETAGE Ebauche NON TRAITEE\r\nEBAUCHE SANS BARRE DECLAREE\r\n";
   const Cas cas[] = {
       {true, 1, 2, " G0 X421 Z", ""},
       {true, 3, 3, " G0 X425 Z", ""},
       {true, 3, 2, " G0 X421 Z", ""},
-      {false, 1, 2, "", "Bloc : N200 G0 X415.6 Z2\r\nProfondeur : 1.700 mm\r\n"},
-      {false, 3, 2, "", "Bloc : N200 G0 X417 Z2\r\nProfondeur : 1.000 mm\r\n"},
+      {false, 1, 2, "", "Position : X 415.6 Z 2\r\n"},
+      {false, 3, 2, "", "Position : X 417 Z 2\r\n"},
       {false, 1, 2, " G0 X421 Z", "", true},
   };
   for (const auto& c : cas) {
@@ -810,8 +810,11 @@ TEST(TournagePoulie, ARoughingAddedByHandStartsItsClearanceOverTheBar) {
     ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
     const fs::path programme = dir / "poulie_T10.nc";
     if (*c.refus) {
-      EXPECT_NE(fin.log.find(std::string("box: ") + kAnneau + c.refus), std::string::npos) << fin.log;
-      EXPECT_FALSE(fs::exists(programme));
+      EXPECT_NE(fin.log.find(std::string("box: ") + kSansBarre + c.refus), std::string::npos) << fin.log;
+      EXPECT_NE(fin.log.find("box: OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Ebauche\r\n"),
+                std::string::npos)
+          << fin.log;
+      if (fs::exists(programme)) EXPECT_EQ(ardel_session::Read(programme).find(" G71 "), std::string::npos);
     } else {
       for (const auto& b : Boites(fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
       ASSERT_TRUE(fs::exists(programme)) << fin.log;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -15,6 +17,7 @@
 #include "controls/TourneLayout.h"
 #include "controls/VekUtil.h"
 #include "fixture_tournage.h"
+#include "runtime/errors.h"
 #include "runtime/msgbox.h"
 #include "runtime/paths.h"
 
@@ -825,6 +828,58 @@ TEST_F(Tournage, Getters) {
   Load(op3, "E", "30_FORET1");
   EXPECT_EQ(c->GetProfFilet(), 4);
   EXPECT_EQ(c->GetDepasseZ(), 0);
+}
+
+// A value too large for a number fails with error 6 (overflow). The getters that read a box or
+// a label directly pass that failure to their caller, with no box of their own; a field read
+// through ValeurPara reports it in the control's box and gives 0. A whole part beyond the
+// 16-bit range fails the same way; within it the fraction is dropped towards zero.
+TEST_F(Tournage, GettersPassAFailedReadingBack) {
+  const QString tropGrand = "&H1FFFFFFFF";
+  struct Cas {
+    const char* quoi;
+    short type;
+    std::function<void()> lire;
+  };
+  const std::vector<Cas> cas = {
+      {"GetXsecu", 130, [&] { c->tbXsecu->setText(tropGrand), c->GetXsecu(); }},
+      {"GetZsecu", 130, [&] { c->tbZsecu->setText(tropGrand), c->GetZsecu(); }},
+      {"GetPas", 130, [&] { c->cbPas->setEditText(tropGrand), c->GetPas(); }},
+      {"GetNbPasse", 130, [&] { c->tbNbPasseFilet->setText(tropGrand), c->GetNbPasse(); }},
+      {"GetNbPasse 40000", 130, [&] { c->tbNbPasseFilet->setText("40000"), c->GetNbPasse(); }},
+      {"GetUsineGorge", 130, [&] { c->tbNbFilet->setText("32768"), c->GetUsineGorge(); }},
+      {"GetDiamChanf", 110, [&] { c->tbXsecu->setText(tropGrand), c->GetDiamChanf(); }},
+      {"GetProfFilet", 140, [&] { c->tbPara[0]->setText(tropGrand), c->GetProfFilet(); }},
+      {"GetProfondeur", 140, [&] { c->tZBrut->setText(tropGrand), c->GetProfondeur(); }},
+  };
+  for (const Cas& k : cas) {
+    Op op(k.type);
+    op.td[12] = 10;
+    if (k.type == 140) Load(op, "E", "30_FORET1");
+    else if (k.type == 130) Load(op, "E", "50_ABCDE");
+    else Load(op, "E");
+    try {
+      k.lire();
+      ADD_FAILURE() << k.quoi << " kept its failure";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.Number, rt::errOverflow) << k.quoi;
+    }
+    EXPECT_EQ(boxes.Count(), 0u) << k.quoi;
+  }
+  Op op(130);
+  op.td[12] = 10;
+  Load(op, "E", "50_ABCDE");
+  c->tbNbPasseFilet->setText("32767.9");
+  EXPECT_EQ(c->GetNbPasse(), 32767);
+  c->tbNbFilet->setText("2.7");
+  EXPECT_EQ(c->GetUsineGorge(), 2);
+  c->tbNbFilet->setText("-3");
+  EXPECT_EQ(c->GetUsineGorge(), 1);
+  c->tbPara[2]->setText(tropGrand);
+  EXPECT_EQ(c->GetProfFilet(), 0);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().title, "ERREUR VEKRoza");
+  EXPECT_EQ(boxes.Last().text, "Retour de valeur 2");
 }
 
 TEST_F(Tournage, ThreadTypeThatLeavesTheFolderLoadsNothing) {

@@ -338,7 +338,8 @@ void DlgAppliquerEntus::bOK_Click() {
             break;
           }
         const int type = src->Typoper;
-        auto op = CopieOperation(*src);
+        auto op = CopieOperation(src);
+        if (!op) rt::Raise(rt::errObjectNotSet);
         // Free texts, Vcc and Xsecu keep a new record's values.
         op->TexteLibre1.clear();
         op->TexteLibre2.clear();

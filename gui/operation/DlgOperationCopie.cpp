@@ -56,7 +56,8 @@ void DlgOperationForm::CopieEU(std::int16_t index) {
       // An operation whose tool has no row.
       const ClassEU& outil = colOutils->Item(ligne);
 
-      auto copie = CopieOperation(*o);
+      auto copie = CopieOperation(o);
+      if (!copie) rt::Raise(rt::errObjectNotSet);
       if (K == 1 || K == 4) {
         copie->Ferme = 0;
         for (long i = 1; i <= gc.Count(); i += 8)

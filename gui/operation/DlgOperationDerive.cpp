@@ -10,6 +10,7 @@
 #include "gui/operation/OperationLogic.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "model/modele.h"
+#include "runtime/errors.h"
 
 namespace oper {
 
@@ -49,7 +50,8 @@ void DlgOperationForm::DeriveEveryUnshownOperation() {
     if (OperationWasStored(*op)) continue;
     if (Parmi(operationsLoaded_, *op)) {
       // On a copy in the working list: the document's record changes only when OK writes.
-      auto copie = CopieOperation(*op);
+      auto copie = CopieOperation(op);
+      if (!copie) rt::Raise(rt::errObjectNotSet);
       DeriveFromEntityAndTool(*copie, eu, true);
       auto& ops = *DocOper().Operations;
       ops.Add(copie, rt::Before{eu.OpPos});

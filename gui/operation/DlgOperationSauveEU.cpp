@@ -50,7 +50,8 @@ void DlgOperationForm::bSauveEU_Click() {
         D->Outils->Add(C);
       }
       ++n;
-      auto O = CopieOperation(*DocOper().Operations->Item(R.OpPos));
+      auto O = CopieOperation(DocOper().Operations->Item(R.OpPos));
+      if (!O) rt::Raise(rt::errObjectNotSet);
       O->IDOper = n;
       O->NumOutil = id;
       O->NomEU = nomEU;

@@ -293,7 +293,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       }
 
       etape = 8;
-      auto op = CopieOperation(*DocOper().Operations->Item(eu.OpPos));
+      auto op = CopieOperation(DocOper().Operations->Item(eu.OpPos));
+      if (!op) rt::Raise(rt::errObjectNotSet);
       corvane::ProfondeursALaPortee(*op, leve);
       if (!origine) rt::Raise(rt::errObjectNotSet, "Aucune origine de numéro " + std::to_string(doc->NumOrigineCour));
       vektrajet::PreparerOperation(*op);

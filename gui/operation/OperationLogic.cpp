@@ -7,6 +7,7 @@
 #include "nccode/Filetage.h"
 #include "nccode/OutilTenu.h"
 #include "runtime/errors.h"
+#include "runtime/msgbox.h"
 #include "runtime/numtext.h"
 
 namespace oper {
@@ -83,29 +84,35 @@ double LitPas(const std::string& text) {
 
 std::string TexteNombre(double v) { return rt::CStr(v); }
 
-std::shared_ptr<ModeleOperation> CopieOperation(const ModeleOperation& s) {
-  auto d = std::make_shared<ModeleOperation>();
-  // Identifiers (IDOper, IDEU, OrdreOutil) and the toolpath stay those of a new record.
-  d->ValeurCN1 = s.ValeurCN1; d->ValeurCN2 = s.ValeurCN2; d->ValeurCN3 = s.ValeurCN3;
-  d->OrigAngleA = s.OrigAngleA; d->OrigAngleB = s.OrigAngleB; d->OrigAngleC = s.OrigAngleC;
-  d->Arrosage = s.Arrosage; d->Aval = s.Aval; d->AnglePlonge = s.AnglePlonge; d->AngBal = s.AngBal;
-  d->Balayage = s.Balayage; d->TexteLibre1 = s.TexteLibre1; d->TexteLibre2 = s.TexteLibre2;
-  d->CercleFinal = s.CercleFinal; d->Cor1 = s.Cor1; d->CorAvance = s.CorAvance; d->Diam = s.Diam;
-  d->Deport = s.Deport; d->DegageZ = s.DegageZ; d->DerPasse = s.DerPasse; d->Depasse = s.Depasse;
-  d->EUordre = s.EUordre; d->EUout = s.EUout; d->Fb = s.Fb; d->Ferme = s.Ferme; d->Fz = s.Fz;
-  d->GardeAccoste = s.GardeAccoste; d->GardeDegage = s.GardeDegage; d->GardeZ = s.GardeZ;
-  d->NumOutil = s.NumOutil; d->NumOrigine = s.NumOrigine; d->OrigineCreation = s.OrigineCreation;
-  d->GardeAccoste2 = s.GardeAccoste2; d->GardeDegage2 = s.GardeDegage2; d->NomEU = s.NomEU;
-  d->NomOper = s.NomOper; d->NumCyl = s.NumCyl; d->NbPasse = s.NbPasse; d->ProfFilet = s.ProfFilet;
-  d->Profondeur = s.Profondeur; d->Passe = s.Passe; d->ValeurCN = s.ValeurCN; d->Pas = s.Pas;
-  d->ProlongDebut = s.ProlongDebut; d->ProlongFin = s.ProlongFin; d->Recouvre = s.Recouvre;
-  d->SurepZ = s.SurepZ; d->SensRot = s.SensRot; d->SurepPlonge = s.SurepPlonge; d->Etat = s.Etat;
-  d->SurepXY = s.SurepXY; d->SensFilet = s.SensFilet; d->Typoper = s.Typoper;
-  d->TypeEbauche = s.TypeEbauche; d->Approche = s.Approche; d->TypeFilet = s.TypeFilet;
-  d->Accostage = s.Accostage; d->Degagement = s.Degagement; d->UsineGorge = s.UsineGorge;
-  d->Vcc = s.Vcc; d->Vc = s.Vc; d->Vf = s.Vf; d->VfPlonge = s.VfPlonge; d->VfAccost = s.VfAccost;
-  d->Xsecu = s.Xsecu; d->Zsecu = s.Zsecu;
-  return d;
+std::shared_ptr<ModeleOperation> CopieOperation(const std::shared_ptr<ModeleOperation>& src) {
+  try {
+    const ModeleOperation& s = rt::Obj(src);
+    auto d = std::make_shared<ModeleOperation>();
+    // Identifiers (IDOper, IDEU, OrdreOutil) and the toolpath stay those of a new record.
+    d->ValeurCN1 = s.ValeurCN1; d->ValeurCN2 = s.ValeurCN2; d->ValeurCN3 = s.ValeurCN3;
+    d->OrigAngleA = s.OrigAngleA; d->OrigAngleB = s.OrigAngleB; d->OrigAngleC = s.OrigAngleC;
+    d->Arrosage = s.Arrosage; d->Aval = s.Aval; d->AnglePlonge = s.AnglePlonge; d->AngBal = s.AngBal;
+    d->Balayage = s.Balayage; d->TexteLibre1 = s.TexteLibre1; d->TexteLibre2 = s.TexteLibre2;
+    d->CercleFinal = s.CercleFinal; d->Cor1 = s.Cor1; d->CorAvance = s.CorAvance; d->Diam = s.Diam;
+    d->Deport = s.Deport; d->DegageZ = s.DegageZ; d->DerPasse = s.DerPasse; d->Depasse = s.Depasse;
+    d->EUordre = s.EUordre; d->EUout = s.EUout; d->Fb = s.Fb; d->Ferme = s.Ferme; d->Fz = s.Fz;
+    d->GardeAccoste = s.GardeAccoste; d->GardeDegage = s.GardeDegage; d->GardeZ = s.GardeZ;
+    d->NumOutil = s.NumOutil; d->NumOrigine = s.NumOrigine; d->OrigineCreation = s.OrigineCreation;
+    d->GardeAccoste2 = s.GardeAccoste2; d->GardeDegage2 = s.GardeDegage2; d->NomEU = s.NomEU;
+    d->NomOper = s.NomOper; d->NumCyl = s.NumCyl; d->NbPasse = s.NbPasse; d->ProfFilet = s.ProfFilet;
+    d->Profondeur = s.Profondeur; d->Passe = s.Passe; d->ValeurCN = s.ValeurCN; d->Pas = s.Pas;
+    d->ProlongDebut = s.ProlongDebut; d->ProlongFin = s.ProlongFin; d->Recouvre = s.Recouvre;
+    d->SurepZ = s.SurepZ; d->SensRot = s.SensRot; d->SurepPlonge = s.SurepPlonge; d->Etat = s.Etat;
+    d->SurepXY = s.SurepXY; d->SensFilet = s.SensFilet; d->Typoper = s.Typoper;
+    d->TypeEbauche = s.TypeEbauche; d->Approche = s.Approche; d->TypeFilet = s.TypeFilet;
+    d->Accostage = s.Accostage; d->Degagement = s.Degagement; d->UsineGorge = s.UsineGorge;
+    d->Vcc = s.Vcc; d->Vc = s.Vc; d->Vf = s.Vf; d->VfPlonge = s.VfPlonge; d->VfAccost = s.VfAccost;
+    d->Xsecu = s.Xsecu; d->Zsecu = s.Zsecu;
+    return d;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Copie d'une opération", corvane::DescriptionErreur(e));
+    return nullptr;
+  }
 }
 
 std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& s, std::int32_t numPhaseCour) {

@@ -60,8 +60,10 @@ double LitPas(const std::string& text);
 // A number written into a box: always with a point, whatever the locale.
 std::string TexteNombre(double v);
 
-// A detached copy of an operation: no identifiers, links to the entity or toolpath.
-std::shared_ptr<ModeleOperation> CopieOperation(const ModeleOperation& src);
+// A detached copy of an operation: no identifiers, links to the entity or toolpath. Traps its
+// errors ("Copie d'une opération", a source that is no object among them) and then gives no
+// record: the caller's own trap reports the missing copy where it uses it.
+std::shared_ptr<ModeleOperation> CopieOperation(const std::shared_ptr<ModeleOperation>& src);
 // A detached copy of a tool, in phase numPhaseCour; Objet is shared with the source.
 std::shared_ptr<ModeleOutil> CopieOutil(const ModeleOutil& src, std::int32_t numPhaseCour);
 

@@ -11,6 +11,7 @@
 #include "gui/snapins/PorteeTenue.h"
 #include "model/modele.h"
 #include "nccode/controle/ControleTournage.h"
+#include "runtime/errors.h"
 #include "runtime/msgbox.h"
 
 namespace {
@@ -38,7 +39,8 @@ LignesCopiees CopierLesLignes(rt::Collection<oper::ClassEU>& lignes, ModeleDocum
     if (ligne.OpPos < 1 || ligne.OpPos > ops.Count() || ligne.OutPos < 1) continue;
     const auto& outils = ligne.OutEu == 1 ? *docOper.Outils : *doc.Outils;
     if (ligne.OutPos > outils.Count()) continue;
-    auto op = oper::CopieOperation(*ops.Item(ligne.OpPos));
+    auto op = oper::CopieOperation(ops.Item(ligne.OpPos));
+    if (!op) rt::Raise(rt::errObjectNotSet);
     op->Deport = oper::DeportFraisage(op->Typoper, op->SensRot, op->Aval);
     op->Degagement = op->Approche;
     l.copies.push_back(op);

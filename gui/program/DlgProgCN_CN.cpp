@@ -314,7 +314,7 @@ void DlgProgCN::LectureOperateurs() {
   int etape = 0;
   try {
     if (corvane::FichierExiste(f, 0) != 1) return;
-    for (const auto& n : LitOperateurs(f, etape)) cbOperateur->addItem(Q(n));
+    LitOperateurs(f, etape, [&](const std::string& n) { cbOperateur->addItem(Q(n)); });
   } catch (const rt::RuntimeError& e) {
     // The path as this system writes it, so the user can find the file.
     rt::MsgBox("Lecture du fichier Operateur " + rt::NativePath(f).string() + "\r\nerreur=" + std::to_string(etape) + "\r\n" + e.Description,

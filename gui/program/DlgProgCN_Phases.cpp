@@ -295,15 +295,17 @@ void DlgProgCN::InitMachineProcessus() {
     int selection = -1;
     const std::string fichier = Install("mirel\\process.dat");
     if (corvane::FichierExiste(fichier, 0) == 1) {
-      auto machines = MachinesProcessus(fichier, S(tbProcede->text()));
-      for (size_t k = 0; k < machines.size(); ++k) {
+      // Each machine is listed as it is read: a failure part-way keeps those before it.
+      int k = 0;
+      MachinesProcessus(fichier, S(tbProcede->text()), [&](const MachineListee& lue) {
         auto m = std::make_shared<ModeleMachine>();
-        m->TypeMachine = machines[k].type;
-        m->NomMachine = machines[k].nom;
-        if (S(tbTypeMachine->text()) == machines[k].ligneType) selection = static_cast<int>(k);
+        m->TypeMachine = lue.type;
+        m->NomMachine = lue.nom;
+        if (S(tbTypeMachine->text()) == lue.ligneType) selection = k;
         colMachines.Add(m);
-        lbMachine->addItem(Q(machines[k].nom));
-      }
+        lbMachine->addItem(Q(lue.nom));
+        ++k;
+      });
       if (selection >= 0) SetListIndex(lbMachine, selection);
     }
     if (selection == -1) {

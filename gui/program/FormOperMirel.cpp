@@ -100,7 +100,6 @@ FormOperMirel::FormOperMirel() {
   fin->addWidget(bOK);
   fin->addWidget(bCancel);
   g->addLayout(fin, 6, 0, 1, 4);
-  listMotCle->setEnabled(false);
 
   connect(flexLop, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (!remplissage_) flexLop_Click(row);
@@ -120,7 +119,17 @@ FormOperMirel::FormOperMirel() {
   connect(bNewOutil, &QPushButton::clicked, this, [this] { bNewOutil_Click(); });
   connect(bOK, &QPushButton::clicked, this, [this] { bOK_Click(); });
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
-  filtreAide_.Installe();
+  Form_Load();
+}
+
+void FormOperMirel::Form_Load() {
+  try {
+    filtreAide_.Installe();
+    listMotCle->setEnabled(false);
+    init_ = true;
+  } catch (const std::exception& e) {
+    rt::ErrorBox("Chargement du dialogue opération", corvane::DescriptionErreur(e));
+  }
 }
 
 void FormOperMirel::Show(int) {
@@ -130,16 +139,14 @@ void FormOperMirel::Show(int) {
 
 void FormOperMirel::Form_Activate() {
   if (!init_) return;
-  int etape = 2;
   try {
+    corvane::DirInstall = rt::DirInstall();
+    HelpFile = corvane::DirInstall + "Ardel_sw.chm";
     auto ctx = padin ? padin->CurrentContext() : nullptr;
     doc = ctx ? ctx->Model() : nullptr;
     if (!doc) rt::Raise(rt::errObjectRequired);
-    etape = 3;
     MasqueComposantsOutils();
-    etape = 4;
     InitOutils();
-    etape = 5;
     const std::string f = corvane::DirInstall + "mirel\\OPERMIREL.LST";
     if (corvane::FichierExiste(f, 0) == 1) {
       std::vector<std::string> lignes;
@@ -150,14 +157,13 @@ void FormOperMirel::Form_Activate() {
       for (const auto& x : l.motsCles) listMotCle->addItem(Q(x));
       if (l.erreur) rt::Raise(rt::errPastEndOfFile);
     }
-    etape = 6;
     colOper = OperationsDeLaPhase(*doc, colOutils);
     if (NumOper == 0) NumOper = 1;
     InitListeOperations(NumOper);
     InitOperation();
     init_ = false;
   } catch (const rt::RuntimeError& e) {
-    rt::MsgBox("Initialisation du dialogue opération - erreur=" + std::to_string(etape) + "\r\n" + e.Description,
+    rt::MsgBox("Initialisation du dialogue opération - erreur=" + std::to_string(e.Number) + "\r\n" + e.Description,
                rt::vbCritical, "ERREUR ARDEL");
   }
 }

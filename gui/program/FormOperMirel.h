@@ -24,6 +24,7 @@ public:
   void Show(int modal) override;
 
   // Handlers (named after their controls).
+  void Form_Load();
   void Form_Activate();
   void flexLop_Click(int row);
   void tbNomOper_Change();
@@ -40,6 +41,7 @@ public:
   void bCancel_Click();
   void DecaleRangsOutils(int16_t n);
 
+  std::string HelpFile;  // the application's help file, set at the first activation
   std::shared_ptr<ModeleDocument> doc;
   std::vector<LigneMirel> colOper, colOutils;
   long OutIDCour = 0, OutPosCour = 0;

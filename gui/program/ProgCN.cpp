@@ -65,7 +65,8 @@ std::string FichierCNReel(const std::string& fichCN, const std::string& nomfich,
 
 // ---- installed lists ------------------------------------------------------------------------
 
-std::vector<MachineListee> MachinesProcessus(const std::string& fichier, const std::string& procede) {
+void MachinesProcessus(const std::string& fichier, const std::string& procede,
+                       const std::function<void(const MachineListee&)>& liste) {
   rt::TextReader f(rt::NativePath(fichier));
   std::string ligne;
   do {
@@ -73,15 +74,19 @@ std::vector<MachineListee> MachinesProcessus(const std::string& fichier, const s
   } while (ligne != procede && !f.AtEndOfStream());
   f.ReadLine();            // process name
   ligne = f.ReadLine();    // first type code
-  std::vector<MachineListee> out;
   while (ligne != "*" && !f.AtEndOfStream()) {
     MachineListee m;
     m.ligneType = ligne;
     m.type = rt::CInt(std::trunc(rt::Val(ligne)));
     m.nom = f.ReadLine();
-    out.push_back(m);
+    liste(m);
     ligne = f.ReadLine();
   }
+}
+
+std::vector<MachineListee> MachinesProcessus(const std::string& fichier, const std::string& procede) {
+  std::vector<MachineListee> out;
+  MachinesProcessus(fichier, procede, [&](const MachineListee& m) { out.push_back(m); });
   return out;
 }
 
@@ -159,18 +164,22 @@ Matiere LitMatiere(const std::string& fichier, int k, const std::string& designa
   return m;
 }
 
-std::vector<std::string> LitOperateurs(const std::string& fichier, int& step) {
-  std::vector<std::string> out;
+void LitOperateurs(const std::string& fichier, int& step, const std::function<void(const std::string&)>& liste) {
   step = 1;
   rt::TextReader f(rt::NativePath(fichier));
   step = 2;
   std::string ligne = f.ReadLine();
   while (!f.AtEndOfStream()) {
-    out.push_back(ligne);
+    liste(ligne);
     ligne = f.ReadLine();
   }
   step = 3;
   f.Close();
+}
+
+std::vector<std::string> LitOperateurs(const std::string& fichier, int& step) {
+  std::vector<std::string> out;
+  LitOperateurs(fichier, step, [&](const std::string& n) { out.push_back(n); });
   return out;
 }
 

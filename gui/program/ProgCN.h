@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +48,11 @@ struct MachineListee {
 };
 // The machines of the process whose code line equals procede, as the process file lists
 // them: pairs of type and name lines up to "*" or the end of the file. Raises 62 when the
-// process is not found (reading goes past the end).
+// process is not found or a name is the file's last line (reading goes past the end), 6 for a
+// type code beyond 16 bits. Each machine goes to liste as soon as it is read, so a failure
+// part-way leaves the machines before it listed.
+void MachinesProcessus(const std::string& fichier, const std::string& procede,
+                       const std::function<void(const MachineListee&)>& liste);
 std::vector<MachineListee> MachinesProcessus(const std::string& fichier, const std::string& procede);
 
 // The three texts of a machine's documentation file (title line skipped; sections end with
@@ -65,6 +70,8 @@ struct Matiere {
 Matiere LitMatiere(const std::string& fichier, int k, const std::string& designation);
 
 // Operator names (all lines but the last). step receives 1 open, 2 read, 3 close on failure.
+// Each name goes to liste as soon as it is read: the names before a failure stay listed.
+void LitOperateurs(const std::string& fichier, int& step, const std::function<void(const std::string&)>& liste);
 std::vector<std::string> LitOperateurs(const std::string& fichier, int& step);
 // The list, the typed name when it is not one of them, then "***"; refused (error 5, naming the
 // character) when a name holds a character Windows-1252 cannot hold.

@@ -944,10 +944,15 @@ void CarteBrut::Appliquer(const Coupe& c, const Cadre& cadre) const {
 void CarteBrut::Abaisser(const FormeOutil& outil, const nc::MouvementCN* mouvements, std::size_t n) {
   Coupes(outil, mouvements, n, [&](const Coupe& c) {
     const Cadre cadre = Etendue(c);
+    std::vector<int>& tuiles = tuilesCoupe_;
+    tuiles.clear();
     Tuiles(cadre, [&](int t) {
       if (!faite_[static_cast<std::size_t>(t)]) Remplir(t);
+      tuiles.push_back(t);
     });
     Appliquer(c, cadre);
+    // The tiles it leaves no higher than its tip are known so, as when cuts made late are.
+    Borner(c, tuiles);
   });
 }
 
@@ -1158,16 +1163,35 @@ double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seu
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
   const Disque disque{x, y, R + 2 * pas_};
   Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
-  for (int j = j0; j <= j1; ++j) {
-    const double dy = y0_ + j * pas_ - y;
-    const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
-    int a = i0, b = i1;
-    Corde(j, x, y, R, a, b);
-    for (int i = a; i <= b; ++i) {
-      if (ligne[i] == kVide || ligne[i] - seuil <= haut) continue;
-      const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
-      if (r >= R) continue;
-      haut = std::max(haut, ligne[i] - outil.Bas(r) - seuil);
+  // The highest of the nodes within R, each less the tool's end there: read a tile at a time,
+  // the tiles that may stand highest first, so that once the highest found is over what a
+  // tile's nodes may stand at, it and those after it are passed (a holder's disc holds a few
+  // hundred tiles, most of them cut lower than the stock left beside them).
+  std::vector<std::pair<float, int>> tuiles;
+  Tuiles(Cadre{i0, i1, j0, j1}, [&](int t) {
+    const int ti = t % tx_, tj = t / tx_;
+    const double xa = x0_ + ti * kTuile * pas_, xb = x0_ + (ti * kTuile + kTuile - 1) * pas_;
+    const double ya = y0_ + tj * kTuile * pas_, yb = y0_ + (tj * kTuile + kTuile - 1) * pas_;
+    const double dx = std::max({xa - x, x - xb, 0.0}), dy = std::max({ya - y, y - yb, 0.0});
+    if (dx * dx + dy * dy <= disque.r * disque.r) tuiles.push_back({borne_[static_cast<std::size_t>(t)], t});
+  });
+  std::sort(tuiles.begin(), tuiles.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [borne, t] : tuiles) {
+    // No node of it, less the tool's end (never below its tip), stands over the highest found.
+    if (borne - seuil <= haut) break;
+    const int ta = t % tx_ * kTuile, tb = ta + kTuile - 1, tc = t / tx_ * kTuile;
+    for (int j = std::max(j0, tc); j <= std::min(j1, tc + kTuile - 1); ++j) {
+      const double dy = y0_ + j * pas_ - y;
+      const float* ligne = &h_[static_cast<std::size_t>(j) * nx_];
+      int a = i0, b = i1;
+      Corde(j, x, y, R, a, b);
+      a = std::max(a, ta), b = std::min(b, tb);
+      for (int i = a; i <= b; ++i) {
+        if (ligne[i] == kVide || ligne[i] - seuil <= haut) continue;
+        const double dx = x0_ + i * pas_ - x, r = std::sqrt(dx * dx + dy * dy);
+        if (r >= R) continue;
+        haut = std::max(haut, ligne[i] - outil.Bas(r) - seuil);
+      }
     }
   }
   return haut;

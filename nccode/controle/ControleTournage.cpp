@@ -1141,6 +1141,9 @@ std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
   const Barre& b = barre.Brute();
   std::optional<double> depart;
   nc::Penetration pire;
+  // The narrowest the bore is opened where the contour stands farther out than a pass can take:
+  // a start no farther out than that takes one depth of cut there.
+  std::optional<double> ouvertMini;
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     if (!mouvements[i].contourCycle) continue;
     const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
@@ -1151,6 +1154,7 @@ std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
       if (!(z < b.zAvant) || !(z > b.zArriere) || !(r < b.rayon)) continue;
       const double ouvert = std::max(0.0, barre.Creuse(z));
       if (!(r > ouvert)) continue;
+      if (r - ouvert > admise) ouvertMini = std::min(ouvertMini.value_or(ouvert), ouvert);
       const double prise = std::min(r, *depart + passe) - ouvert;
       if (prise > pire.profondeur) {
         pire.profondeur = prise;
@@ -1162,7 +1166,26 @@ std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
   if (!(pire.profondeur > admise)) return std::nullopt;
   pire.prise = pire.alesage = true;
   pire.admise = admise;
+  // How much nearer the axis the start must come to stand in the bore as opened: the radial
+  // clearance it wants over the one it has (the caller adds that one).
+  if (ouvertMini && *ouvertMini > 0 && *depart > *ouvertMini)
+    pire.gardeVoulue = *depart - *ouvertMini;
   return pire;
+}
+
+// A roughing whose phase declares no bar for its part: where its first cut starts.
+nc::Penetration RoughingSansBarre(const std::vector<nc::MouvementCN>& mouvements) {
+  nc::Penetration p;
+  p.sansBarre = true;
+  for (std::size_t i = 0; i < mouvements.size(); ++i)
+    if (!mouvements[i].rapide) {
+      p.mouvement = i;
+      break;
+    }
+  p.place = true;
+  p.x = p.mouvement > 0 ? mouvements[p.mouvement - 1].x1 : mouvements.empty() ? 0 : mouvements[0].x0;
+  p.z = p.mouvement > 0 ? mouvements[p.mouvement - 1].z1 : mouvements.empty() ? 0 : mouvements[0].z0;
+  return p;
 }
 
 // Whether the current phase declares a bar for the component `nom` (a cylinder of a diameter
@@ -1214,10 +1237,12 @@ bool PhaseTournage(const ModeleDocument& doc) {
   return false;
 }
 
-double ControleTournage::PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur) {
+double ControleTournage::PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur,
+                                       double passeOutil) {
   double s = std::max(0.0, surepaisseur);
+  const double passe = passeOutil > 0 ? passeOutil : kFinitionSansEbauche;
   if (section)
-    s = std::max(s, std::min(kFinitionSansEbauche, std::max(b.rayon - section->RayonMax(), b.zAvant - section->Avant())));
+    s = std::max(s, std::min(passe, std::max(b.rayon - section->RayonMax(), b.zAvant - section->Avant())));
   return s + kTolerancePrise;
 }
 
@@ -1331,26 +1356,17 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   // not held so.
   std::optional<double> admise;
   if (barre && op.Typoper == 110 && op.Passe > 0) admise = op.Passe + kTolerancePrise;
-  if (barre && op.Typoper == 111) admise = PriseFinition(barre->Brute(), section, surepaisseurs_[entite->NomComposant]);
+  const double passeOutil = outil ? std::max(0.0, outil->ApMaxi) : 0;
+  if (barre && op.Typoper == 111)
+    admise = PriseFinition(barre->Brute(), section, surepaisseurs_[entite->NomComposant], passeOutil);
   // A boring bar's body, held in the bore.
   const CorpsOutil corps = outil && !exterieur && op.Typoper < 140 && op.Typoper != 104 && op.Typoper != 105
                                ? CorpsDe(*outil)
                                : CorpsOutil{};
   // A roughing in a phase that declares no bar for its part: computed without one, it starts at
   // its clearance over the profile, wherever the bar stands.
-  if (!barre && section && op.Typoper == 110 && !BarreDeclaree(doc, entite->NomComposant)) {
-    nc::Penetration p;
-    p.sansBarre = true;
-    for (std::size_t i = 0; i < mouvements.size(); ++i)
-      if (!mouvements[i].rapide) {
-        p.mouvement = i;
-        break;
-      }
-    p.place = true;
-    p.x = p.mouvement > 0 ? mouvements[p.mouvement - 1].x1 : mouvements.empty() ? 0 : mouvements[0].x0;
-    p.z = p.mouvement > 0 ? mouvements[p.mouvement - 1].z1 : mouvements.empty() ? 0 : mouvements[0].z0;
-    return p;
-  }
+  if (!barre && section && op.Typoper == 110 && !BarreDeclaree(doc, entite->NomComposant))
+    return RoughingSansBarre(mouvements);
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
     if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
   if (barre && exterieur && op.Typoper == 110)
@@ -1375,7 +1391,13 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
       return plein;
     }
     if (op.Typoper == 110 && op.Passe > 0)
-      if (auto p = PremierePasseAlesage(*barre, mouvements, op.Passe, op.Passe + kTolerancePrise, kPas)) return p;
+      if (auto p = PremierePasseAlesage(*barre, mouvements, op.Passe, op.Passe + kTolerancePrise, kPas)) {
+        // The cycle starts one depth of cut inside its stock outline, which stands the radial
+        // clearance inside the profile's end: each mm more of clearance starts it a mm nearer
+        // the axis. Said in tenths, rounded up.
+        if (p->gardeVoulue > 0) p->gardeVoulue = std::ceil((op.GardeAccoste + p->gardeVoulue) * 10 - 1e-6) / 10;
+        return p;
+      }
   }
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     // A roughing cycle's contour is run by the control shifted by the cycle's allowances: held
@@ -1391,8 +1413,10 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     if (!p && section && juge && !rapide) p = AretesDansLaPiece(*section, m, forme, exterieur, seuilCoupe);
     if (!p && section && corps.connu) p = CorpsDansLaPiece(*section, m, corps, kSeuil);
     if (!p && barre && rapide) p = VerifierMouvement(nullptr, barre, m, 0, exterieur, kSeuil, kPas, brouillon_);
-    if (!p && admise && !rapide && !mouvements[i].contourCycle)
+    if (!p && admise && !rapide && !mouvements[i].contourCycle) {
       p = PriseDansLaBarre(*barre, m, exterieur, *admise, kPas);
+      if (p && op.Typoper == 111) p->passeOutil = passeOutil;
+    }
     if (p) {
       p->mouvement = i;
       // A roughing into the part: where its contour starts behind the part, that is why.
@@ -1450,6 +1474,9 @@ std::optional<nc::Penetration> ControleTournage::ControlerTrajet(const ModeleDoc
   const CorpsOutil corps = outil && !exterieur && op.Typoper < 140 && op.Typoper != 104 && op.Typoper != 105
                                ? CorpsDe(*outil)
                                : CorpsOutil{};
+  // A roughing computed in a phase that declares no bar: refused here as the coding refuses it.
+  if (!barre && section && op.Typoper == 110 && !BarreDeclaree(doc, entite.NomComposant))
+    return RoughingSansBarre(mouvements);
   if (barre && exterieur && (op.Typoper == 110 || op.Typoper == 111))
     if (auto p = DepuisLeMandrin(barre->Brute(), mouvements, kSeuil)) return p;
   // A bore in the bar that no other operation of the phase may open (the bar is solid); where the
@@ -1461,12 +1488,14 @@ std::optional<nc::Penetration> ControleTournage::ControlerTrajet(const ModeleDoc
   // An outside finishing on a part that no roughing of the phase turns: it takes the bar as it
   // stands, a finishing's depth at most.
   if (barre && exterieur && op.Typoper == 111 && !EbaucheDuComposant(doc, entite)) {
-    const double admise = PriseFinition(barre->Brute(), section, 0);
+    const double passeOutil = outil ? std::max(0.0, outil->ApMaxi) : 0;
+    const double admise = PriseFinition(barre->Brute(), section, 0, passeOutil);
     for (std::size_t i = 0; i < mouvements.size(); ++i) {
       const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
       if (m.rapide) continue;
       if (auto p = PriseDansLaBarre(*barre, m, exterieur, admise, kPas)) {
         p->mouvement = i;
+        p->passeOutil = passeOutil;
         return p;
       }
       barre->Couper(Trajet(m, kPas), exterieur);

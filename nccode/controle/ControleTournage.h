@@ -254,11 +254,13 @@ public:
   // What a feed may take of the bar over its operation's figure (mm).
   static constexpr double kTolerancePrise = 0.1;
   // The most a finishing takes of the bar's own allowance over the part where nothing roughed it
-  // (mm): a finishing insert's depth, however much bar stands.
+  // (mm), when its tool gives no maximum depth of cut of its own.
   static constexpr double kFinitionSansEbauche = 1.0;
   // What a finishing may take of the bar in one pass (mm): the allowance the roughings before it
-  // left (surepaisseur), or the bar's own over the part up to kFinitionSansEbauche, a hair more.
-  static double PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur);
+  // left (surepaisseur), or the bar's own over the part up to the tool's maximum depth of cut
+  // (passeOutil, its ApMaxi; kFinitionSansEbauche where it gives none), a hair more.
+  static double PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur,
+                              double passeOutil = 0);
 
 private:
   SourceSection sourceSection_;

@@ -61,7 +61,13 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
     if (dansBrut) {
       // The lowest the piece's bottom may come to, within the threshold it allows: the top.
       constexpr double kSeuil = 0.01;
-      for (const auto& b : *bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, kSeuil) + kSeuil);
+      // No stock stands over its top (its nodes hold it as a float): once the reach is the most
+      // the top gives, reading a disc of the holder's width at every move met cannot raise it.
+      double plusHaut = -std::numeric_limits<double>::infinity();
+      for (const auto& b : *bruts_)
+        plusHaut = std::max({plusHaut, b.Sommet(), static_cast<double>(static_cast<float>(b.Sommet()))});
+      if (!((plusHaut - kSeuil) + kSeuil - t.bas <= portee_[i]))
+        for (const auto& b : *bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, kSeuil) + kSeuil);
       parBrut_ = true;
     } else {
       haut = carte_->PlusHaut(&m, 1, t.rayon, -std::numeric_limits<float>::infinity(), false);

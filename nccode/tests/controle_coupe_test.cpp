@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <functional>
 #include <filesystem>
 #include <unistd.h>
 
@@ -70,13 +72,23 @@ struct Espion : nc::ControleCoupe {
   std::vector<std::string> operations;
   std::vector<std::vector<nc::MouvementCN>> mouvements;
   std::optional<nc::Penetration> reponse;
-  // How deep each rapid goes into the stock still uncut, when it does.
+  // How deep each rapid goes into the stock still uncut, when it does (or as `rapideBrut` says).
   std::optional<double> brut;
+  std::function<std::optional<double>(const nc::MouvementCN&)> rapideBrut;
   int debuts = 0;
   // The moves held against the stock, as the tool makes them.
   std::vector<nc::MouvementCN> brutes;
+  // The stock's top the tool moves across at (phase frame), and the share of a rapid that keeps
+  // out of the stock still uncut: none unless the test says.
+  std::optional<double> haut;
+  std::function<std::optional<double>(const nc::MouvementCN&)> partRapide;
+  std::optional<double> HauteurSurBrut() override { return haut; }
+  std::optional<double> PartRapide(const nc::MouvementCN& m) override {
+    return partRapide ? partRapide(m) : std::nullopt;
+  }
   std::optional<double> MouvementBrut(const nc::MouvementCN& m) override {
     brutes.push_back(m);
+    if (m.rapide && rapideBrut) return rapideBrut(m);
     return m.rapide ? brut : std::nullopt;
   }
   void DebutProgramme(const ModeleDocument&) override { ++debuts; }
@@ -288,6 +300,96 @@ TEST_F(ControleCoupeCodage, AMoveTheControlsCompensationCannotReachRefusesTheOpe
     EXPECT_NE(t.find(" Y-5.05\r\nCoin rentrant que l'outil ne peut atteindre"), std::string::npos) << t;
     EXPECT_NE(t.find("\r\nOutil D10 : allonger la garde d'accostage"), std::string::npos) << t;
   }
+}
+
+// A contour under G42 (Ø10) in a declared block whose top, Z 12 of the phase (10 in the program,
+// less the origin's 2), stands above the safety Z 5. Programmed (phase frame): down at
+// C (10, 50) to Z -5, the lead in along (1, -1) / √2 to A (20, 40), the walls (20, 0), (0, 0),
+// (0, 40), the lead out along (1, 1) / √2 back into C. Cancelled there, the control would end the
+// lead out one radius square to it, at C + 5 (1, -1) / √2 = (13.536, 46.464); a move on along the
+// lead in turns it in the inside corner where the two leads' offsets cross, C - (0, 5 √2) =
+// (10, 42.929), where the level went down. The retract rises first (modes 1 and 2), under the
+// compensation, to over the block, Z 10, not the safety Z, then, where the square end stands in
+// stock still uncut and the corner does not, that move (to A: X10 Y40) is written over the
+// block, and only then G40; the rise, made from the corner, keeps out of the stock. Where the
+// corner stands in uncut stock too, the move would gain nothing: the centre is left at the
+// square end, in the stock still uncut, so that its rapid rise out of it, 5 deep, is the check's
+// to refuse, naming that block. Where neither does, the rise is followed by G40 alone.
+TEST_F(ControleCoupeCodage, TheRiseBeforeTheCancelGoesOverTheBlockAndTurnsTheCornerOnlyOutOfUncutStock) {
+  auto pres = [](double x0, double y0, double x, double y) { return std::hypot(x0 - x, y0 - y) < 0.1; };
+  struct Cas {
+    const char* nom;
+    int degagement;
+    bool carre, coin;  // the square end, the corner in stock still uncut
+    double x, y;                   // where the centre rises from, phase frame
+    std::vector<std::string> fin;  // the operation's last blocks, from the lead out's end
+    const char* refus = "";        // or the refusal's block
+  } const cas[] = {
+      {"square end in stock", 2, true, false, 10, 42.929, {"X0 Y50", "G0 Z10", "G0 X10 Y40", "G40"}},
+      {"mode 1", 1, true, false, 10, 42.929, {"X0 Y50", "G0 Z10", "G0 X10 Y40", "G40"}},
+      {"both in stock", 2, true, true, 13.536, 46.464, {}, " G0 Z10\r\nProfondeur : 5.000 mm\r\n"},
+      {"neither in stock", 2, false, false, 13.536, 46.464, {"X0 Y50", "G0 Z10", "G40"}},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Doc d;
+    d.doc->Outils->Item(1)->Diametre = 10;
+    auto& op = d.Operation(1, 1);
+    op.Typoper = 15;
+    op.Deport = -1;
+    op.Zsecu = 5;
+    op.DegageZ = static_cast<std::int16_t>(c.degagement);
+    op.colTrajet->Clear();
+    Record(*op.colTrajet, -2, 0, 0, 0);
+    Record(*op.colTrajet, 0, 0.010, 0.050, 0.005);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {0.010, 0.050}, {0.020, 0.040}, {0.020, 0}, {0, 0}, {0, 0.040}, {0.010, 0.050}})
+      Record(*op.colTrajet, 0, x, y, -0.005);
+    espion_->haut = 12;
+    auto dedans = [&](double x, double y) {
+      return (c.carre && pres(x, y, 13.536, 46.464)) || (c.coin && pres(x, y, 10, 42.929));
+    };
+    espion_->partRapide = [&](const nc::MouvementCN& m) -> std::optional<double> {
+      return m.z1 < 0 && dedans(m.x1, m.y1) ? std::optional<double>(0.5) : std::nullopt;
+    };
+    espion_->rapideBrut = [&](const nc::MouvementCN& m) -> std::optional<double> {
+      return m.z0 < 0 && dedans(m.x0, m.y0) ? std::optional<double>(-m.z0) : std::nullopt;
+    };
+    espion_->brutes.clear();
+    rt::MsgBoxRecorder boxes;
+    const std::string programme = Coder(d.doc);
+    // The rise from the level, Z -5, to over the block, Z 12, straight up.
+    int montees = 0;
+    for (const auto& m : espion_->brutes)
+      if (m.rapide && std::fabs(m.z0 + 5) < 1e-6 && std::fabs(m.z1 - 12) < 1e-6) {
+        ++montees;
+        EXPECT_NEAR(m.x0, c.x, 1e-3);
+        EXPECT_NEAR(m.y0, c.y, 1e-3);
+        EXPECT_NEAR(m.x1, c.x, 1e-3);
+        EXPECT_NEAR(m.y1, c.y, 1e-3);
+      }
+    EXPECT_EQ(montees, 1);
+    if (*c.refus) {
+      EXPECT_EQ(programme, "");
+      ASSERT_EQ(boxes.Count(), 1u);
+      const std::string& t = boxes.calls[0].text;
+      EXPECT_EQ(t.rfind("OPERATION EU O1 NON CODEE\r\nDEPLACEMENT RAPIDE DANS LA MATIERE A ENLEVER\r\nBloc : N", 0), 0u)
+          << t;
+      EXPECT_NE(t.find(c.refus), std::string::npos) << t;
+      continue;
+    }
+    ASSERT_NE(programme, "");
+    EXPECT_EQ(boxes.Count(), 0u);
+    std::vector<std::string> blocs;
+    for (const auto& l : rt::ReadLines(dir_ / "P1.iso")) blocs.push_back(l.substr(std::min(l.size(), l.find(' ') + 1)));
+    const auto g40 = std::find(blocs.begin(), blocs.end(), "G40");
+    ASSERT_NE(g40, blocs.end());
+    const std::vector<std::string> fin(g40 + 1 - static_cast<long>(c.fin.size()), g40 + 1);
+    EXPECT_EQ(fin, c.fin);
+  }
+  espion_->haut.reset();
+  espion_->partRapide = nullptr;
+  espion_->rapideBrut = nullptr;
 }
 
 // An operation whose toolpath computation failed (status -1) is not coded: the program is

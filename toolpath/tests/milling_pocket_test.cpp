@@ -328,6 +328,43 @@ TEST(PlongeZigzag, ArcStartRampsBackAlongTheLastElement) {
   EXPECT_NEAR(v[0][2], 0, 1e-12);
 }
 
+// A profile that starts with an arc, within a pocket 100 x 60 mm, level 3 mm deep, ramp 5 mm:
+// - no record closes it (a half circle from (20, 10) about (15, 10), then down to (10, 0)):
+//   a straight plunge onto its first point, (20, 10) raised by 3;
+// - a circle of radius 10 about (50, 30), closed by a record after an arc: the ramp runs along
+//   the first arc's tangent at (60, 30) backwards, one leg of 5 down to (60, 25).
+TEST(PlongeZigzag, ArcStartPlungesStraightWithoutAClosingRecord) {
+  struct Cas {
+    const char* quoi;
+    std::vector<Record> profil;
+    Record entree;  // the first record inserted after the marker
+    size_t inseres;
+  };
+  const std::vector<Cas> cas = {
+      {"ouvert", tc::Profile(1, {tc::Arc(1, 0.02, 0.01, 0.015, 0.01), tc::Line(0.01, 0.01), tc::Line(0.01, 0)}),
+       {0, 0.02, 0.01, 0.003, 0, 0, 0, 0}, 1},
+      {"cercle", tc::Profile(1, {tc::Arc(1, 0.06, 0.03, 0.05, 0.03), tc::Arc(1, 0.04, 0.03, 0.05, 0.03),
+                                 tc::Line(0.06, 0.03)}),
+       {0, 0.06, 0.025, 0.003, 0, 0, 0, 0}, 1},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.quoi);
+    ClassGeom poche;
+    poche.colGeom = tc::Build(Rect(0, 0, 0.1, 0.06));
+    ClassGeom pass;
+    pass.colGeom = tc::Build(k.profil);
+    const size_t avant = Vertices(*pass.colGeom).size();
+    ClassTraj t;
+    MillingTestAccess::PlongeZigzag(t, pass, 0.003, 0.005, &poche, 0.005);
+    const auto v = Vertices(*pass.colGeom);
+    ASSERT_EQ(v.size(), avant + k.inseres);
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(v[0][j], k.entree[j], 1e-12) << j;
+    // then the profile's own first point, at the level
+    EXPECT_NEAR(v[k.inseres][1], k.profil[1][1], 1e-12);
+    EXPECT_NEAR(v[k.inseres][3], 0, 1e-12);
+  }
+}
+
 TEST(Pocher, HelicalEntryStaysInTheMaterial) {
   // Every pass loop starts with a helix; the one on the outermost loop must not reach past
   // the loop into the wall or the islands' allowance.

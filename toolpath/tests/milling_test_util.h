@@ -28,8 +28,9 @@ struct MillingTestAccess {
                            ClassGeom* poche = nullptr, double garde = 0) {
     t.PlongeHelice(p, h, a, w, poche, garde);
   }
-  static void PlongeZigzag(ClassTraj& t, ClassGeom& p, double h, double g) {
-    t.PlongeZigzag(p, h, g);
+  static void PlongeZigzag(ClassTraj& t, ClassGeom& p, double h, double g, ClassGeom* poche = nullptr,
+                           double garde = 0) {
+    t.PlongeZigzag(p, h, g, poche, garde);
   }
   static int PocheOuverturesMultiples(ClassTraj& t, ClassGeom& o, ClassGeom& w, GeomPtr& v,
                                       double garde, double surep, double D, double pas) {

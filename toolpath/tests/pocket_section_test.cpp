@@ -147,3 +147,92 @@ TEST(SectionDePoche, RoughingClearsToTheWallsAboveTheRoundsAndToTheFloorsEdgeOnI
     EXPECT_NEAR(x * 1000, 31.3, 1e-6);
   }
 }
+
+// A floor met by both kinds of wall: the side x 25 a wall standing straight on the floor's edge,
+// the three others rising from the R5 round as above. The least widening over the outline is
+// nothing (the straight side), though the round sides find their room (4.85 over the rounds).
+// Element by element, the straight side widens nothing and each round side by its own room: the
+// roughing's outer ring keeps 6.3 off the straight wall at every level (x 31.3) and 6.3 inside
+// the section on the round sides, y 26.3 - (sqrt(25 - (5 - h)^2) - 0.15) at h above the floor:
+// 21.45 at h 8 (the wall), 21.551 at h 4, 22.45 at h 2, 23.45 at h 1, 26.3 on the floor.
+TEST(SectionDePoche, AStraightWallOnOneSideWidensNothingAndTheRoundSidesTheirOwn) {
+  ClassGeom profils;
+  ASSERT_TRUE(ProfilsDePoche(profils, Plancher()));
+  // The round's height beyond the sides x 75, y 20 and y 60; beyond x 25 the wall at once.
+  const ClassTraj::MatiereAutour mixte = [](double x, double y, double r, double z) {
+    if (x - r < 25 && z < 0) return true;
+    return Matiere(std::max(x, 25.0 + r), y, r, z);
+  };
+  // The same with the round's room found: the side x 25 left out (material nowhere beyond it).
+  const ClassTraj::MatiereAutour sansDroite = [](double x, double y, double r, double z) {
+    return Matiere(std::max(x, 25.0 + r), y, r, z);
+  };
+  for (const double h : {1.0, 2.5, 5.0, 9.0}) {
+    SCOPED_TRACE(h);
+    EXPECT_EQ(ElargissementSection(profils, (kFond + h) / 1000, mixte), 0);
+    EXPECT_NEAR(ElargissementSection(profils, (kFond + h) / 1000, sansDroite) * 1000, Section(h) - 0.15, 0.01);
+  }
+  std::vector<double> zs = {0.002, -0.004, -0.008, -0.012};
+  const auto d = SectionsDesNiveaux(zs, profils, mixte, 0.001, 0.001);
+  EXPECT_EQ(zs, (std::vector<double>{0.002, -0.004, -0.008, -0.012}));
+  for (const auto& [z, e] : d) EXPECT_LE(e, 0) << z;
+  // Element by element: the straight side 0, the round sides their room; the levels put in where
+  // the widest changes by more than a millimetre (-10 and -11, between -8 and -12).
+  {
+    const auto es = ElargissementsParElement(profils, (kFond + 2) / 1000, mixte);
+    ASSERT_FALSE(es.empty());
+    std::vector<double> vus;
+    for (const double v : es)
+      if (!std::isnan(v)) vus.push_back(v * 1000);
+    std::sort(vus.begin(), vus.end());
+    ASSERT_EQ(vus.size(), 4u);
+    EXPECT_EQ(vus[0], 0);
+    for (size_t k = 1; k < 4; ++k) EXPECT_NEAR(vus[k], Section(2) - 0.15, 0.01);
+    std::vector<double> zp = {0.002, -0.004, -0.008, -0.012};
+    bool diverses = false;
+    const auto dp = SectionsDesNiveaux(zp, profils, mixte, 0.001, 0.001, &diverses);
+    EXPECT_TRUE(diverses);
+    ASSERT_EQ(zp.size(), 6u);
+    EXPECT_NEAR(zp[3] * 1000, -10, 1e-9);
+    EXPECT_NEAR(zp[4] * 1000, -11, 1e-9);
+    // The least over the outline stays the straight side's.
+    for (const auto& [z, e] : dp) EXPECT_LE(e, 0) << z;
+  }
+
+  auto op = NewOperation(20);
+  op->Profondeur = 12;
+  op->GardeZ = 2;
+  op->Passe = 4;
+  op->Pas = 50;
+  op->SurepXY = 0.3;
+  ClassTraj t;
+  rt::MsgBoxRecorder boxes;
+  t.Pocher(*op, Plancher(), 12, 3, mixte);
+  ASSERT_EQ(op->Etat, 0);
+  EXPECT_EQ(boxes.Count(), 0u);
+  const auto lv = Levels(*op->colTrajet);
+  ASSERT_EQ(lv.size(), 5u);
+  const double yAttendu[] = {21.45, 21.551, 22.45, 23.45, 26.3};
+  for (size_t k = 0; k < lv.size(); ++k) {
+    SCOPED_TRACE(lv[k]);
+    double x = INFINITY, y = INFINITY;
+    for (const auto& p : tc::SamplePath(*Niveau(*op->colTrajet, lv[k]), 1e-4)) {
+      x = std::min(x, p.x);
+      y = std::min(y, p.y);
+    }
+    EXPECT_NEAR(x * 1000, 31.3, 0.001);
+    EXPECT_NEAR(y * 1000, yAttendu[k], 0.011);
+  }
+  EXPECT_NEAR(lv[0] * 1000, -4, 1e-6);
+  EXPECT_NEAR(lv[2] * 1000, -10, 1e-6);
+  EXPECT_NEAR(lv[3] * 1000, -11, 1e-6);
+  // Every feed keeps the tool's side 0.3 off the straight wall and inside the section beyond the
+  // round sides (0.01 for the probing).
+  for (const auto& p : tc::SamplePath(*op->colTrajet, 2e-4)) {
+    const double h = p.z * 1000 - kFond;
+    if (h > 12 - 1e-6) continue;
+    EXPECT_GE(p.x * 1000, 31.3 - 0.001) << p.y * 1000 << " " << p.z * 1000;
+    EXPECT_LE(AuBord(p.x * 1000, p.y * 1000) + 6.3, Section(std::max(0.0, h)) + 0.01)
+        << p.x * 1000 << " " << p.y * 1000 << " " << p.z * 1000;
+  }
+}

@@ -203,3 +203,54 @@ TEST(TurningPercer, Refusals) {
 }
 
 }  // namespace
+
+// A drill goes into the hole from its clearance in front of the entry to its tip: a Ø10 118°
+// drill 10 deep, 0.5 left at the bottom, 1 past it: 10 - 0.5 + 5 / tan 59° + 1 = 13.504 mm. Its
+// flutes must reach that far, as a milling drill's do: refused with 13.5, drilled with 13.51 or
+// with no useful length known; the advice to drill partly from the other end is given for a hole
+// that goes through only. A radial hole is not held so.
+TEST(TurningPercer, ADrillIsRefusedPastItsUsefulLength) {
+  struct L {
+    const char* name;
+    double kind, longUtil, debouchant;
+    bool refuse;
+  };
+  const std::string texte = "TROU PLUS PROFOND QUE LA LONGUEUR UTILE DE L'OUTIL\r\nOpération non traitée\r\nProfondeur : "
+                            "13.504 mm (de l'entrée du trou à la pointe de l'outil)\r\nLongueur utile de l'outil : 13.5 mm"
+                            "\r\nChoisir un outil dont la longueur utile atteint 13.504 mm";
+  for (const L& l : std::vector<L>{{"blind, 13.5", 103, 13.5, 0, true},
+                                   {"through, 13.5", 103, 13.5, 1, true},
+                                   {"13.51", 103, 13.51, 1, false},
+                                   {"no useful length", 103, 0, 1, false},
+                                   {"radial, 13.5", 106, 13.5, 1, false}}) {
+    SCOPED_TRACE(l.name);
+    rt::MsgBoxRecorder boxes;
+    Case c;
+    c.op->Typoper = 142;
+    c.op->NomOper = "PERCAGE";
+    c.op->NomEU = "TROU";
+    c.op->ProfFilet = 10;
+    c.op->SurepZ = 0.5;
+    c.op->Depasse = 1;
+    c.op->GardeZ = 2;
+    c.op->Passe = 4;
+    c.out->Diametre = 10;
+    c.out->AnglePointe = 118;
+    c.out->LongUtil = l.longUtil;
+    auto g = Hole(l.kind, l.kind == 106 ? 0.03 : 0, 0, 0);
+    g->Set(5, l.debouchant);
+    ClassTraj().TPercer(*c.op, g, 0, *c.out);
+    EXPECT_EQ(c.op->Etat, l.refuse ? -1 : 0);
+    if (!l.refuse) {
+      EXPECT_EQ(boxes.Count(), 0u);
+      EXPECT_GT(c.op->colTrajet->Count(), 0);
+      continue;
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().title, "ARDEL  : PERCAGE TROU");
+    EXPECT_EQ(boxes.Last().text,
+              texte + (l.debouchant == 1 ? ", ou percer le trou en partie depuis l'autre bout de la pièce, dans une autre phase"
+                                         : ""));
+    EXPECT_EQ(c.op->colTrajet->Count(), 0);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -493,6 +494,56 @@ TEST_F(TreeTest, ADragWithTheMouseEndsOnTheReleaseAndLeavesTheMouseFree) {
   EXPECT_EQ(saisies.back(), nullptr);
   repond();
   rt::SetMsgBoxHandler(avant);
+}
+
+// The same drag whose release never reaches the tree (the button let go over another program's
+// window): the next move, made with no button held, ends it where it stands, as the release
+// would have (the window hands a move with no button held only to a widget tracking the mouse:
+// the tree's viewport tracks it while a drag runs). T3 pressed and moved onto T1 goes just before
+// it (T3, T1, T2, T4), the mouse is let go and no longer tracked, and the release that comes at
+// last changes nothing.
+TEST_F(TreeTest, ADragWhoseReleaseIsLostEndsOnTheNextMove) {
+  QWidget window;
+  auto* arbre = new CorvaneTreeView;
+  auto* disposition = new QHBoxLayout(&window);
+  disposition->addWidget(arbre);
+  window.resize(600, 500);
+  arbre->Model(doc);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWindow* fenetre = window.windowHandle();
+  ASSERT_TRUE(fenetre);
+  auto centre = [&](const char* label) {
+    QTreeWidgetItem* it = arbre->FindItemByText(label);
+    EXPECT_TRUE(it) << label;
+    return it ? arbre->visualItemRect(it).center() : QPoint();
+  };
+  auto ordre = [&] {
+    std::map<long, long> o;
+    for (const auto& t : *doc->Outils) o[t->IdOutil] = t->NumOrdre;
+    return o;
+  };
+  const QPoint a = centre("T3 - FRAISE 3T D16"), b = centre("T1 - FRAISE 2T D10");
+  auto dansFenetre = [&](QPoint p) { return arbre->viewport()->mapTo(&window, p); };
+  QTest::mousePress(fenetre, Qt::LeftButton, {}, dansFenetre(a));
+  for (int k = 1; k <= 8; ++k) QTest::mouseMove(fenetre, dansFenetre(a + (b - a) * k / 8));
+  ASSERT_TRUE(arbre->Dragging());
+  const auto avant = ordre();
+  // A move with no button held, as the window delivers it to whoever holds the mouse.
+  QMouseEvent sansBouton(QEvent::MouseMove, QPointF(b), arbre->viewport()->mapToGlobal(QPointF(b)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(arbre->viewport(), &sansBouton);
+  EXPECT_FALSE(arbre->Dragging());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_FALSE(arbre->viewport()->hasMouseTracking());
+  EXPECT_EQ(avant, (std::map<long, long>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}));
+  EXPECT_EQ(ordre(), (std::map<long, long>{{1, 2}, {2, 3}, {3, 1}, {4, 4}}));
+  EXPECT_EQ(CorvaneTreeView::Data(arbre->topLevelItem(0)->child(1)), 1000003);
+  EXPECT_TRUE(boxes.calls.empty());
+  // The release the window gets at last changes nothing.
+  QTest::mouseRelease(fenetre, Qt::LeftButton, {}, dansFenetre(b));
+  EXPECT_FALSE(arbre->Dragging());
+  EXPECT_EQ(ordre(), (std::map<long, long>{{1, 2}, {2, 3}, {3, 1}, {4, 4}}));
 }
 
 TEST_F(TreeTest, SelectingAnOperationShowsItsToolpath) {

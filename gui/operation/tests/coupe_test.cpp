@@ -13,6 +13,7 @@
 #include "controls/OperTournage.h"
 #include "gui/operation/DlgOperationForm.h"
 #include "model/modele.h"
+#include "runtime/errors.h"
 #include "runtime/msgbox.h"
 
 using namespace oper;
@@ -167,9 +168,10 @@ TEST(DonneesCoupe, TooLargeANumberLeavesTheBoxes) {
 // A thread on the Ø20 cylinder of its entity, its stored f and Vf those of a pitch of 1.5 and its
 // tool set for constant cutting speed: the tab shows what its program cuts with, at a fixed
 // speed, and follows its pitch and starts. N = 1000 × 100 / (π 20) = 1591.55, shown 1592.
-TEST(DonneesCoupe, AThreadsFeedIsItsLead) {
-  rt::MsgBoxRecorder rec;
-  DlgOperationForm f;
+namespace {
+// A thread on the Ø20 cylinder of its entity (row 1), its stored f and Vf those of a pitch of
+// 1.5 and its tool set for constant cutting speed; pas is the pitch it has when shown.
+std::shared_ptr<ModeleOperation> Filetage(DlgOperationForm& f, double pas) {
   f.doc = std::make_shared<ModeleDocument>();
   f.TypePhase = "T";
   // The installation's thread tables and pictures.
@@ -202,8 +204,16 @@ TEST(DonneesCoupe, AThreadsFeedIsItsLead) {
   f.LignesOper->Add(eu);
   std::int16_t r = 1;
   f.InitListeOperations(r);
-  op->Pas = 2.5;  // changed since its cutting data were stored
+  op->Pas = pas;
   f.AfficheOperation();
+  return op;
+}
+}  // namespace
+
+TEST(DonneesCoupe, AThreadsFeedIsItsLead) {
+  rt::MsgBoxRecorder rec;
+  DlgOperationForm f;
+  Filetage(f, 2.5);  // a pitch changed since its cutting data were stored
   auto boites = [&] {
     return Boites{f.tbVc->text().toStdString(), f.tbFb->text().toStdString(), f.tbFz->text().toStdString(),
                   f.tbVf->text().toStdString()};
@@ -236,4 +246,33 @@ TEST(DonneesCoupe, AThreadsFeedIsItsLead) {
   EXPECT_EQ(stocke.Fz, 2.5);
   EXPECT_EQ(stocke.Vf, 2000);
   for (const auto& b : rec.calls) ADD_FAILURE() << b.title << ": " << b.text;
+}
+
+// A value the turning control cannot read (error 6, a number beyond range) reaches the dialog's
+// own boxes: the pitch typed in the thread's list at the cutting-data rule, the radial safety
+// retract at the store, which then leaves the operation on show as it was.
+TEST(DonneesCoupe, AFailedTurningReadingReachesTheDialogsBox) {
+  rt::MsgBoxRecorder rec;
+  DlgOperationForm f;
+  auto op = Filetage(f, 1.5);
+  rec.Clear();
+  f.OperTournage1->cbPas->setEditText("&H1FFFFFFFF");
+  ASSERT_GE(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text, "Modification du pas du filetage\r\n" + rt::ErrorDescription(rt::errOverflow));
+  f.OperTournage1->cbPas->setEditText("1.5");
+  f.OperTournage1->tbXsecu->setText("&H1FFFFFFFF");
+  rec.Clear();
+  f.MemoOperation();
+  ASSERT_EQ(rec.Count(), 1u);
+  EXPECT_EQ(rec.Last().text, "Mémorisation opération\r\n" + rt::ErrorDescription(rt::errOverflow));
+  EXPECT_EQ(rec.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(f.DocOper().Operations->Item(1), op);
+  EXPECT_EQ(op->Pas, 1.5);
+  // Read again, the same boxes store.
+  f.OperTournage1->tbXsecu->setText("3");
+  rec.Clear();
+  f.MemoOperation();
+  EXPECT_EQ(rec.Count(), 0u);
+  EXPECT_NE(f.DocOper().Operations->Item(1), op);
+  EXPECT_EQ(f.DocOper().Operations->Item(1)->Xsecu, 3);
 }

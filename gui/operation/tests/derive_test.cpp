@@ -287,7 +287,7 @@ TEST_F(Derive, SameAsShowingAndStoring) {
     }
     for (long r = 1; r <= f->LignesOper->Count(); ++r) {
       const ClassEU eu = f->LignesOper->Item(r);
-      auto copie = CopieOperation(*f->DocOper().Operations->Item(eu.OpPos));
+      auto copie = CopieOperation(f->DocOper().Operations->Item(eu.OpPos));
       ModeleOperation& derivee = *copie;
       f->DeriveFromEntityAndTool(derivee, eu);
       f->NumOper = static_cast<std::int16_t>(r);

@@ -285,6 +285,28 @@ TEST(AjoutOperation, DefaultsAndMillingSetUp) {
   corvane::ZMaxi = 0;
 }
 
+// The tub standing on its open side: its top at the assembly's Z 0, the origin typed on the open
+// side 50 below it. The first operation added by hand ("Ajouter") takes its safety Z 5 over the
+// top as the program measures it from that origin, 50 + 5 = 55, not 0 + 5, which the approach
+// of its levels from Z 50 would pass; with the origin on the top, 5. An origin above the
+// assembly's top keeps the assembly's measure: 5.
+TEST(AjoutOperation, MillingSafetyZOverTheTopAsTheOriginMeasuresIt) {
+  struct Cas { double decalZ, zSecu; };
+  for (const Cas& c : {Cas{-0.050, 55}, Cas{0, 5}, Cas{0.030, 5}}) {
+    SCOPED_TRACE(c.decalZ);
+    corvane::ZMaxi = 0;
+    Nouvelle n;
+    auto og = std::make_shared<ModeleOrigine>();
+    og->NumOrigine = 1;
+    og->DecalZ = c.decalZ;
+    n.f.doc->Origines->Add(og);
+    n.f.doc->NumOrigineCour = 1;
+    n.Ajoute(2);
+    ASSERT_EQ(n.f.LignesOper->Count(), 1);
+    EXPECT_EQ(n.f.DocOper().Operations->Item(1)->Zsecu, c.zSecu);
+  }
+}
+
 TEST(AjoutOperation, TurningSafetyXFromTheStock) {
   struct Cas { double diamBrut, rayonMaxi, xsecu; };
   for (const Cas& c : {Cas{60, 28, 35}, Cas{60, 31.7, 37}}) {

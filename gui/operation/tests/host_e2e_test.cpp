@@ -79,8 +79,9 @@ protected:
   }
 
   // The operation's toolpath computed again on its own through the shared dispatch.
-  static void MemeTrajet(const ModeleDocument& doc, const ModeleOperation& op) {
-    auto copie = CopieOperation(op);
+  static void MemeTrajet(const ModeleDocument& doc, const std::shared_ptr<ModeleOperation>& source) {
+    const ModeleOperation& op = *source;
+    auto copie = CopieOperation(source);
     std::shared_ptr<ModeleOutil> outil;
     for (const auto& t : *doc.Outils)
       if (t->IdOutil == op.NumOutil) outil = t;
@@ -182,8 +183,8 @@ TEST_F(OperationHost, PocketEntityOpensFilledAndIsConfirmedWithItsToolpaths) {
   EXPECT_EQ(fraise->Designation, "FRAISE 2T D10");
   EXPECT_EQ(contour->Ferme, 2);  // the pocket's walls, an inside profile as recognition reads it
   EXPECT_GT(doc->colAffichage->Count(), 0);  // chkSimul off: the wires are shown
-  MemeTrajet(*doc, *poche);
-  MemeTrajet(*doc, *contour);
+  MemeTrajet(*doc, poche);
+  MemeTrajet(*doc, contour);
 
   // Saved and read back, the operations and their toolpaths stay.
   const fs::path f = dir / "relu.Vek";
@@ -418,7 +419,7 @@ TEST_F(OperationHost, EditedEntityGivesItsUnshownContourItsSide) {
   long indexOper = 0, posEntite = 0;
   Poche(*doc, indexOper, posEntite);
   auto& e = *doc->Entites->Item(posEntite);
-  auto contour = CopieOperation(*doc->Operations->Item(indexOper));
+  auto contour = CopieOperation(doc->Operations->Item(indexOper));
   long maxId = 0;
   for (const auto& op : *doc->Operations) maxId = std::max<long>(maxId, op->IDOper);
   contour->IDOper = static_cast<::model::Long>(maxId + 1);

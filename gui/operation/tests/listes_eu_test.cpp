@@ -317,7 +317,7 @@ TEST(ListesLivrees, TheFacingTemplateSweepsATopPastItsOutline) {
   const std::pair<double, std::vector<double>> cas[] = {{0, {0}}, {3, {1.5, 0}}};
   for (const auto& [profondeur, niveaux] : cas) {
     SCOPED_TRACE(profondeur);
-    const auto copie = CopieOperation(modele);
+    const auto copie = CopieOperation(d.Operations->Item(1));
     ModeleOperation& op = *copie;
     op.Profondeur = profondeur;
     auto g = Dessus();

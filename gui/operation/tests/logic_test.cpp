@@ -4,6 +4,7 @@
 
 #include "gui/operation/OperationLogic.h"
 #include "runtime/errors.h"
+#include "runtime/msgbox.h"
 #include "wire/Lintra.h"
 
 using namespace oper;
@@ -57,12 +58,13 @@ TEST(TexteNombre, PointUnderFrenchLocale) {
 }
 
 TEST(CopieOperation, FieldsCopiedButNoIdentifiersNorToolpath) {
-  ModeleOperation s;
+  auto source = std::make_shared<ModeleOperation>();
+  ModeleOperation& s = *source;
   s.IDOper = 7; s.IDEU = 3; s.OrdreOutil = 2;
   s.NumOutil = 4; s.Etat = 1; s.Zsecu = 12.5; s.NomOper = "Poche"; s.Vc = 100; s.NumOrigine = 2;
   s.colTrajet->Add(1.0);
   s.FilTrajet = std::make_shared<LintraPath>();
-  auto c = CopieOperation(s);
+  auto c = CopieOperation(source);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->IDOper, 0);
   EXPECT_EQ(c->IDEU, 0);
@@ -75,6 +77,16 @@ TEST(CopieOperation, FieldsCopiedButNoIdentifiersNorToolpath) {
   EXPECT_EQ(c->NumOrigine, 2);
   EXPECT_EQ(c->colTrajet->Count(), 0);
   EXPECT_FALSE(c->FilTrajet);
+}
+
+// A source that is no object fails in the copy's own trap: its box, then no record.
+TEST(CopieOperation, TrapsItsFailureAndGivesNoRecord) {
+  rt::MsgBoxRecorder boites;
+  EXPECT_EQ(CopieOperation(nullptr), nullptr);
+  ASSERT_EQ(boites.Count(), 1u);
+  EXPECT_EQ(boites.Last().text, "Copie d'une opération\r\n" + rt::ErrorDescription(rt::errObjectNotSet));
+  EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+  EXPECT_EQ(boites.Last().Icon(), rt::vbCritical);
 }
 
 // The copy is the same tool in the same holder (the library's FM2T-10 here): its lengths out of

@@ -573,8 +573,23 @@ TEST_F(Ouverture, TurnedBoreHoldsTheDrillToItsDiameterAndAKindWithoutTemplateSay
 // 1000 x 30 / (π x 25) = 382 rpm, 382 x 0.05 x 2 = 38 mm/min, half of it to plunge, 19. With no
 // such tool (none, a 120° point, a Ø16), the spot stays the template's and a box names the
 // countersink left, whose advice, « Pointage chanfrein » added, spot-chamfers it to Ø20. A plain
-// hole is proposed as before, without a box.
+// hole is proposed as before, without a box. The template's spot is given an overrun of 1.5 (a
+// through hole's): made a spot-chamfer it keeps none, which would widen the countersink past its
+// Ø20; a spot left as it is keeps its 1.5.
 TEST_F(Ouverture, CountersinkIsSpotChamferedByASpotDrillOfItsPointOrNamedLeft) {
+  {
+    const fs::path modele = dir / "User" / "EU" / "Percage.vekeu";
+    ModeleDocument t;
+    t.Charger(modele.string());
+    long pointages = 0;
+    for (const auto& op : *t.Operations)
+      if (op->Typoper == 30) {
+        op->Depasse = 1.5;
+        ++pointages;
+      }
+    ASSERT_EQ(pointages, 1);
+    t.Sauver(modele.string());
+  }
   struct Cas {
     const char* nom;
     bool fraisure;
@@ -632,8 +647,10 @@ TEST_F(Ouverture, CountersinkIsSpotChamferedByASpotDrillOfItsPointOrNamedLeft) {
         EXPECT_EQ(op.Fb, 382) << c.nom;
         EXPECT_EQ(op.Vf, 38) << c.nom;
         EXPECT_EQ(op.VfPlonge, 19) << c.nom;
+        EXPECT_EQ(op.Depasse, 0) << c.nom;
       } else {
         EXPECT_EQ(op.NomOper, "POINTAGE") << c.nom;
+        EXPECT_DOUBLE_EQ(op.Depasse, 1.5) << c.nom;
         EXPECT_DOUBLE_EQ(op.Diam, 4) << c.nom;
         EXPECT_EQ(r.OutNom, "*EU* FORET A POINTER D10") << c.nom;
       }

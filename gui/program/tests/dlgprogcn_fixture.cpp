@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "corvaneutil/CorvaneUtil.h"
+#include "runtime/paths.h"
 #include "runtime/settings.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +34,7 @@ void DlgTest::SetUp() {
     fs::copy(fs::path(ARDEL_DIST_DIR) / "VEKOutil" / "Jpeg", install / "VEKOutil" / "Jpeg",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   corvane::DirInstall = install.string() + "/";
+  rt::SetDirInstall(corvane::DirInstall);  // the folder the commands and dialogs take it from
   // The user's folder (settings, documents for other programs) is the test's own.
   rt::SetSettingsFile((dir / "registre.txt").string());
   app = std::make_shared<cad::Application>();
@@ -59,6 +61,7 @@ void DlgTest::SetUp() {
 void DlgTest::TearDown() {
   modal.reset();
   rt::SetSettingsFile("");
+  rt::SetDirInstall("");
   fs::remove_all(dir);
 }
 

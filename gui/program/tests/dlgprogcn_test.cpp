@@ -980,6 +980,36 @@ TEST_F(DlgTest, HelpContextsAndTestDump) {
   EXPECT_EQ(relu.Phases->Count(), 1);
 }
 
+// A documentation phase's machines are listed as the process file gives them: a reading that
+// fails part-way keeps the machines read before it, the error's box shown and no line selected.
+// Process 114 lists 30 "Tour parallèle" and 40 "Tour à copier", then a type code beyond 16 bits
+// (error 6), or its last name ends the file with no "*" (the next line read is past the end, 62).
+TEST_F(DlgTest, MachinesReadBeforeAFailureStayListed) {
+  auto doc = Document({"A"});
+  auto d = Ouvre();
+  struct Cas {
+    const char* suite;
+    int erreur;
+  } cas[] = {{"99999\r\nTour géant\r\n*\r\n", rt::errOverflow}, {"", rt::errPastEndOfFile}};
+  for (const Cas& k : cas) {
+    std::ofstream(install / "Mirel" / "process.dat", std::ios::binary)
+        << "***\r\nTOURNAGE\r\n114\r\nTOURNAGE\r\n30\r\nTour parallèle\r\n40\r\nTour à copier\r\n" << k.suite;
+    d->tbProcede->setText("114");
+    d->tbTypeMachine->setText("40");
+    boites.Clear();
+    d->InitMachineProcessus();
+    EXPECT_EQ(Lignes(d->lbMachine), (std::vector<std::string>{"Tour parallèle", "Tour à copier"})) << k.erreur;
+    ASSERT_EQ(d->colMachines.Count(), 2) << k.erreur;
+    EXPECT_EQ(d->colMachines.Item(1)->TypeMachine, 30);
+    EXPECT_EQ(d->colMachines.Item(2)->TypeMachine, 40);
+    EXPECT_EQ(d->colMachines.Item(2)->NomMachine, "Tour à copier");
+    EXPECT_EQ(d->lbMachine->currentRow(), -1);
+    ASSERT_EQ(boites.Count(), 1u) << k.erreur;
+    EXPECT_EQ(boites.Last().text, "Initialisation Machine\r\n" + rt::ErrorDescription(k.erreur));
+    EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+  }
+}
+
 TEST_F(DlgTest, FilesCutShortGiveTheirMessages) {
   std::ofstream(install / "User" / "matiere.dat", std::ios::binary)
       << "entete\r\n***\r\nP - Aciers\r\nC35\r\n11\r\nP\r\n160\r\n550\r\n";

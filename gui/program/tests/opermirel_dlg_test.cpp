@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "cad/cad.h"
@@ -207,6 +208,49 @@ TEST_F(DlgTest, OperMirelToolCommandsReportTheirErrors) {
     return d.result();
   });
   dlg->Show(1);
+}
+
+// The first activation takes the installation folder as the commands do and sets the help file
+// below it. A list file with no "***" after its operation names fails on the line read past its
+// end (error 62): the box gives that number, the names read stay listed and no line is built.
+TEST_F(DlgTest, OperMirelFirstActivationSetsTheHelpFileAndShowsTheErrorNumber) {
+  auto doc = PhaseMirel(Document({"A"}));
+  progcn::RegisterDlgOperMirel();
+  const std::string dossier = install.string() + "/";
+  corvane::DirInstall = "/ailleurs/";
+  {
+    auto dlg = host::CreateObjectAs<DlgOperMirel>(kDlgOperMirelProgId);
+    dlg->padin = addins;
+    boites.Clear();
+    rt::ScopedModalRunner script([&](QDialog& d) {
+      auto& f = dynamic_cast<progcn::FormOperMirel&>(d);
+      EXPECT_EQ(f.HelpFile, dossier + "Ardel_sw.chm");
+      EXPECT_EQ(corvane::DirInstall, dossier);
+      EXPECT_EQ(f.ListNewOPer->count(), 15);
+      return 0;
+    });
+    dlg->Show(1);
+    EXPECT_EQ(boites.Count(), 0u);
+  }
+  {
+    std::ofstream(install / "Mirel" / "OPERMIREL.LST", std::ios::binary) << "Montage\r\nControle\r\n";
+    auto dlg = host::CreateObjectAs<DlgOperMirel>(kDlgOperMirelProgId);
+    dlg->padin = addins;
+    boites.Clear();
+    rt::ScopedModalRunner script([&](QDialog& d) {
+      auto& f = dynamic_cast<progcn::FormOperMirel&>(d);
+      EXPECT_EQ(f.HelpFile, dossier + "Ardel_sw.chm");
+      EXPECT_EQ(f.ListNewOPer->count(), 2);
+      EXPECT_EQ(f.flexLop->rowCount(), 0);
+      return 0;
+    });
+    dlg->Show(1);
+    ASSERT_EQ(boites.Count(), 1u);
+    EXPECT_EQ(boites.Last().text,
+              "Initialisation du dialogue opération - erreur=62\r\n" + rt::ErrorDescription(rt::errPastEndOfFile));
+    EXPECT_EQ(boites.Last().title, "ERREUR ARDEL");
+    EXPECT_EQ(boites.Last().Icon(), rt::vbCritical);
+  }
 }
 
 // On opening, every tool component of the document, whatever its phase, is hidden with the call of

@@ -233,6 +233,30 @@ TEST_F(ProgCNTest, OperatorFile) {
   EXPECT_EQ(LitOperateurs(f, etape).size(), 3u);  // the refused write left the file whole
 }
 
+// Names and machines go to the list as they are read: when the listing of the third one fails,
+// the two before it are listed already, and the operator file's step is the reading (2).
+TEST_F(ProgCNTest, ListedAsRead) {
+  std::vector<std::string> noms;
+  int etape = 0;
+  const auto ops = Ecrit("op.dat", "A\r\nB\r\nC\r\nD\r\n***\r\n");
+  EXPECT_EQ(Erreur([&] {
+              LitOperateurs(ops, etape, [&](const std::string& n) {
+                if (noms.size() == 2) rt::Raise(rt::errOverflow);
+                noms.push_back(n);
+              });
+            }),
+            rt::errOverflow);
+  EXPECT_EQ(noms, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(etape, 2);
+  std::vector<std::string> machines;
+  const auto proc = Ecrit("process.dat", "***\r\nP\r\n114\r\nP\r\n30\r\nT1\r\n40\r\nT2\r\n70000\r\nT3\r\n*\r\n");
+  EXPECT_EQ(Erreur([&] {
+              MachinesProcessus(proc, "114", [&](const MachineListee& m) { machines.push_back(m.nom); });
+            }),
+            rt::errOverflow);  // 70000 is beyond 16 bits
+  EXPECT_EQ(machines, (std::vector<std::string>{"T1", "T2"}));
+}
+
 TEST(ProgCN, Windows1252) {
   std::string out, bad;
   EXPECT_TRUE(VersCp1252("é€?", out, bad));

@@ -78,6 +78,30 @@ TEST(CarteBrut, CuttingMovesLowerTheStockToTheToolsEnd) {
   EXPECT_TRUE(std::isinf(cyl.Hauteur(20.2, 0)));
 }
 
+// The stock's top under a tool, read a tile at a time (tiles of 3.2 mm), the cuts made at once
+// bounding the tiles they leave at their level. A block 0..100 x 0..100, top at Z 1; a Ø10 flat
+// end along y = 50 from x 10 to 90 at Z -5 (nodes 45 < y < 55 cut, uncut from y = 55.1), then
+// along it from x 40 to 60 at Z -8 (x 35..65). A flat disc of radius 4 at (50, 50) stands over
+// the deeper cut only: -8; of 4.5 at (20, 50) over the first: -5; of 20 at (50, 50), reaching
+// the uncut stock, 1; of 8 at (50, 50), from y = 55.1 on, 1 less the 0.01 allowed. A Ø10 ball
+// at (50, 52): its end 3.1 from its axis over the first uncut node (50, 55.1) stands
+// 5 - sqrt(25 - 3.1²) = 1.076991 above its tip: 1 - 1.076991 - 0.01 = -0.086991.
+TEST(CarteBrut, TheTopUnderAToolIsTheHighestNodeWithinItWhateverTheTilesItSpans) {
+  CarteBrut b = CarteBrut::Bloc(0, 0, 100, 100, 1);
+  b.Abaisser(Outil(FormeOutil::Plat, 10), Droite(10, 50, -5, 90, 50, -5));
+  b.Abaisser(Outil(FormeOutil::Plat, 10), Droite(40, 50, -8, 60, 50, -8));
+  const struct {
+    FormeOutil outil;
+    double x, y, seuil, haut;
+  } cas[] = {
+      {Outil(FormeOutil::Plat, 8), 50, 50, 0, -8},   {Outil(FormeOutil::Plat, 9), 20, 50, 0, -5},
+      {Outil(FormeOutil::Plat, 40), 50, 50, 0, 1},   {Outil(FormeOutil::Plat, 16), 50, 50, 0.01, 0.99},
+      {Outil(FormeOutil::Bille, 10), 50, 52, 0.01, -0.086991},
+  };
+  for (const auto& c : cas)
+    EXPECT_NEAR(b.Dessus(c.outil, c.x, c.y, c.seuil), c.haut, 1e-5) << c.x << " " << c.y << " R " << c.outil.rayon;
+}
+
 // The same block after the flat pass at Z -5 along y = 20 (the band 15 < y < 25 cut). A rapid
 // down at (20, 20) to -5 keeps to cut ground; to -6 it is 1 into the stock, which it meets at
 // -5 (less the 0.01 the check allows): 15.01 / 16 of the way down from Z 10. At (20, 26), over

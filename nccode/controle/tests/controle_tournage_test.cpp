@@ -784,6 +784,8 @@ struct Operation1 {
   double passe = 0, surepXY = 0, surepZ = 0;
   // The tool's body (a boring bar's), its radial gauge and its length out of the holder.
   double diamCorps = 0, jaugeX = 0, longOutil = 0;
+  // The tool's maximum depth of cut (its record's ApMaxi) and the operation's radial clearance.
+  double apMaxi = 0, gardeAccoste = 0;
   std::vector<nc::MouvementCN> mouvements;
   // The entity's profile (r, z in mm), running towards -z from its first point; none if empty.
   std::vector<std::array<double, 2>> profil;
@@ -815,6 +817,7 @@ std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const Sect
     outil->DiamCorps = o.diamCorps;
     outil->JaugeX = o.jaugeX;
     outil->LongOutil = o.longOutil;
+    outil->ApMaxi = o.apMaxi;
     doc.Outils->Add(outil);
     ModeleOperation op;
     op.IDEU = id;
@@ -823,6 +826,7 @@ std::vector<std::optional<nc::Penetration>> Controler(std::shared_ptr<const Sect
     op.Passe = o.passe;
     op.SurepXY = o.surepXY;
     op.SurepZ = o.surepZ;
+    op.GardeAccoste = o.gardeAccoste;
     out.push_back(controle.Controler(doc, op, o.mouvements));
   }
   return out;
@@ -1737,6 +1741,17 @@ TEST(ControleTournage, ABoreRoughingTakesItsDepthOfCutFromTheBoreAsItStands) {
     EXPECT_FALSE(p[1]) << p[1]->profondeur;
   }
   {
+    // The same pass under a depth of cut of 1.5 (1.6 admitted): it takes its 1.7, refused there.
+    Operation1 fine = ebauche;
+    fine.passe = 1.5;
+    const auto p = Controler(tube, barre, {foret(16), fine});
+    EXPECT_FALSE(p[0]);
+    ASSERT_TRUE(p[1]);
+    EXPECT_TRUE(p[1]->alesage);
+    EXPECT_NEAR(p[1]->profondeur, 1.7, 1e-9);
+    EXPECT_NEAR(p[1]->admise, 1.6, 1e-9);
+  }
+  {
     const auto p = Controler(tube, barre, {foret(4), ebauche});
     EXPECT_FALSE(p[0]);
     ASSERT_TRUE(p[1]);
@@ -1920,4 +1935,163 @@ TEST(ControleTournage, AnOperationsOwnMovesAreHeldBeforeItIsCoded) {
   EXPECT_TRUE(m->mandrin);
   const std::vector<nc::MouvementCN> barreEntiere = {Mvt(true, 60, 2, 50, 2), Mvt(false, 50, 2, 50, -20)};
   EXPECT_FALSE(c.ControlerTrajet(*doc, *dehors, *finition, &outil, barreEntiere));
+}
+
+// The bore of the tube above drilled Ø4 (opened to r 2), roughed from a start at r 9.7 with a
+// radial clearance of 1: its first pass takes 7.7 for 2.1. Its start must come to r 2, 7.7 nearer
+// the axis: a clearance of 1 + 7.7 = 8.7, said in the refusal. Started there (r 9.7 - 7.7 = 2),
+// its first pass takes min(9.7, 2 + 2) - 2 = 2: coded. Three tenths short of it (start r 2.3),
+// it takes 2.3: refused.
+TEST(ControleTournage, ABoreRoughingStartedOutsideTheOpenedBoreIsToldTheClearanceThatStartsItThere) {
+  const auto tube = std::make_shared<const SectionTournee>(
+      std::vector<std::vector<SectionTournee::Contour>>{{{{10, 0}, {30, 0}, {30, -40}, {10, -40}}}});
+  const Barre barre{32, 1, -60};
+  Operation1 foret;
+  foret.typeEU = 103;
+  foret.typoper = 140;
+  foret.diametre = 4;
+  foret.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
+  auto ebauche = [](double depart) {
+    Operation1 o;
+    o.typeEU = 103;
+    o.typoper = 110;
+    o.passe = 2;
+    o.surepXY = 0.3;
+    o.gardeAccoste = 1;
+    o.mouvements = {Mvt(true, depart, 2, depart, 2), Mvt(false, depart, 2, 10, 2), Mvt(false, 10, 2, 10, -42)};
+    for (size_t k = 1; k < o.mouvements.size(); ++k) {
+      o.mouvements[k].contourCycle = true;
+      o.mouvements[k].decalageX = -0.3;
+    }
+    return o;
+  };
+  const auto p = Controler(tube, barre, {foret, ebauche(9.7)})[1];
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->alesage);
+  EXPECT_NEAR(p->gardeVoulue, 8.7, 1e-9);
+  ModeleOperation op;
+  op.NomEU = "ALESAGE";
+  op.NomOper = "EBAUCHE";
+  op.Typoper = 110;
+  nc::CadreRefusTournage cadre;
+  cadre.nonFait = "NON CODEE";
+  cadre.blocs = false;
+  cadre.fx = 2;
+  const std::string refus = nc::RefusTournage(op, ebauche(9.7).mouvements, *p, cadre);
+  EXPECT_NE(refus.find("sa première passe prend la barre sur 7.700 mm pour 2.100 mm admis ; lui donner une garde "
+                       "radiale de 8.7 mm au moins, qui le fasse partir dans le trou, ou ouvrir l'alésage davantage "
+                       "avant elle (un perçage plus grand)"),
+            std::string::npos)
+      << refus;
+  for (const auto& [depart, refuse] : {std::pair{2.0, false}, std::pair{2.3, true}}) {
+    const auto q = Controler(tube, barre, {foret, ebauche(depart)})[1];
+    EXPECT_EQ(q.has_value(), refuse) << depart;
+    if (q) EXPECT_NEAR(q->profondeur, 2.3, 1e-9);
+  }
+}
+
+// A shaft Ø40 (r 20) from z 0 to -40, finished alone along its Ø40 from in front of the bar's
+// face (z 1) on a bar `sur` over it on the radius: the finishing takes what stands over the part,
+// up to its tool's maximum depth of cut (ApMaxi) where the tool gives one, else 1, each 0.1 more:
+// - 1.5 over, ApMaxi 3: 1.5 for min(3, 1.5) + 0.1 = 1.6, coded;
+// - 3.2 over, ApMaxi 3: 3.2 for 3.1, refused, the tool's depth named;
+// - 1.2 over, no ApMaxi: 1.2 for min(1, 1.2) + 0.1 = 1.1, refused, the 1 mm named.
+// At coding and when the operation is accepted alike.
+TEST(ControleTournage, AFinishingAloneTakesTheBarUpToItsToolsDepthOfCut) {
+  const auto arbre = std::make_shared<const SectionTournee>(
+      std::vector<std::vector<SectionTournee::Contour>>{{{{0, 0}, {20, 0}, {20, -40}, {0, -40}}}});
+  struct Cas {
+    double sur, apMaxi;
+    bool refuse;
+    double admise;
+    const char* jusqua;
+  };
+  for (const Cas& c : {Cas{1.5, 3, false, 0, ""},
+                       Cas{3.2, 3, true, 3.1, "jusqu'à 3 mm, la profondeur de passe maxi de l'outil) : "},
+                       Cas{1.2, 0, true, 1.1, "jusqu'à 1 mm) : "}}) {
+    SCOPED_TRACE(c.sur);
+    const Barre barre{20 + c.sur, 1, -60};
+    Operation1 finition;
+    finition.apMaxi = c.apMaxi;
+    finition.mouvements = {Mvt(true, 30, 2, 20, 2), Mvt(false, 20, 2, 20, -40)};
+    const auto p = Controler(arbre, barre, {finition})[0];
+    ASSERT_EQ(p.has_value(), c.refuse);
+    // Accepted in the operation dialog: the same limit.
+    auto doc = std::make_shared<ModeleDocument>();
+    auto entite = std::make_shared<ModeleEntite>();
+    entite->IDEU = 1;
+    entite->TypeEU = 110;
+    entite->NomComposant = "piece-1";
+    doc->Entites->Add(entite);
+    ModeleOutil outil;
+    outil.ApMaxi = c.apMaxi;
+    ModeleOperation op;
+    op.IDEU = 1;
+    op.Typoper = 111;
+    op.NomEU = "ARBRE";
+    op.NomOper = "FINITION";
+    gouge::ControleTournage controle([arbre](const std::string&) { return arbre; },
+                                     [barre](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+                                       return barre;
+                                     });
+    controle.DebutProgramme(*doc);
+    const auto q = controle.ControlerTrajet(*doc, *entite, op, &outil, finition.mouvements);
+    ASSERT_EQ(q.has_value(), c.refuse);
+    if (!c.refuse) continue;
+    for (const auto* r : {&*p, &*q}) {
+      EXPECT_TRUE(r->prise);
+      EXPECT_NEAR(r->profondeur, c.sur, 1e-9);
+      EXPECT_NEAR(r->admise, c.admise, 1e-9);
+      nc::CadreRefusTournage cadre;
+      cadre.nonFait = "NON TRAITEE";
+      cadre.blocs = false;
+      cadre.fx = 2;
+      const std::string refus = nc::RefusTournage(op, finition.mouvements, *r, cadre);
+      EXPECT_NE(refus.find("FINITION DANS LA BARRE NON EBAUCHEE\r\n"), std::string::npos) << refus;
+      EXPECT_NE(refus.find(std::string("sans ébauche celle de la barre ") + c.jusqua), std::string::npos) << refus;
+    }
+  }
+}
+
+// A roughing of a phase that declares no bar for its part: computed without one, it is refused
+// when it is accepted, as coding refuses it, where its first cut starts.
+TEST(ControleTournage, ARoughingWithoutItsBarIsRefusedWhenItIsAccepted) {
+  const auto arbre = std::make_shared<const SectionTournee>(
+      std::vector<std::vector<SectionTournee::Contour>>{{{{0, 0}, {20, 0}, {20, -40}, {0, -40}}}});
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto entite = std::make_shared<ModeleEntite>();
+  entite->IDEU = 1;
+  entite->TypeEU = 110;
+  entite->NomComposant = "piece-1";
+  doc->Entites->Add(entite);
+  ModeleOutil outil;
+  ModeleOperation op;
+  op.IDEU = 1;
+  op.Typoper = 110;
+  op.Passe = 2;
+  gouge::ControleTournage controle([arbre](const std::string&) { return arbre; },
+                                   [](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
+                                     return std::nullopt;
+                                   });
+  controle.DebutProgramme(*doc);
+  const std::vector<nc::MouvementCN> passes = {Mvt(true, 30, 2, 21, 2), Mvt(false, 21, 2, 21, -40),
+                                               Mvt(true, 21, -40, 30, 2)};
+  const auto p = controle.ControlerTrajet(*doc, *entite, op, &outil, passes);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->sansBarre);
+  EXPECT_EQ(p->mouvement, 1u);
+  EXPECT_NEAR(p->x, 21, 1e-9);
+  EXPECT_NEAR(p->z, 2, 1e-9);
+  // Coded, as it is: the same refusal, where the same first cut starts.
+  controle.DebutProgramme(*doc);
+  const auto c = controle.Controler(*doc, op, passes);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->sansBarre);
+  EXPECT_EQ(c->mouvement, 1u);
+  EXPECT_NEAR(c->x, 21, 1e-9);
+  EXPECT_NEAR(c->z, 2, 1e-9);
+  // Its finishing is not a roughing: nothing said of the bar.
+  op.Typoper = 111;
+  EXPECT_FALSE(controle.ControlerTrajet(*doc, *entite, op, &outil, passes));
 }
