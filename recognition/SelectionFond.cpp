@@ -570,7 +570,10 @@ void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDo
         auto adj = FaceAdjacente(face, edge);
         auto r = NewRfFace();
         r->LireFace(adj, part, 0);
-        if ((r->typeFace == 12 || r->typeFace == 20 || r->typeFace == 21) &&
+        // A draft wall (a plane leaning back from its foot) stands on the round's top as an
+        // upright one does.
+        const bool pente = r->typeFace == 13 && r->Vect->vz > kTol;
+        if ((r->typeFace == 12 || r->typeFace == 20 || r->typeFace == 21 || pente) &&
             (rt::Obj(curve).IsLine() || curve->IsCircle())) {
           const auto p = edge->GetCurveParams2();
           const double z0 = VersGeneral(p.at(0), p.at(1), p.at(2)).z, z1 = VersGeneral(p.at(3), p.at(4), p.at(5)).z;
