@@ -780,6 +780,9 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
     for (long i = 1; i <= n; i += 8) {
       for (long k = i; k < i + 8 && k <= n; ++k) out.push_back(src[k - 1]);
       if (src[i - 1] != -2 || i + 11 > n || src[i + 7] <= -2) continue;
+      // Nothing to go down (a level on the one above, a pocket of no depth): no helix, whose
+      // turn would be coded as a flat full circle about the first point.
+      if (h <= kLongueurNulle) continue;
       const ClassPoint P = PointAt(c, i + 8);
       if (poche == nullptr || r <= 0 || libre(P)) {
         // About the first point, then straight onto it.
