@@ -753,11 +753,12 @@ TEST(PlongeHelice, RingStartingOnACornerStartsWhereTheHelixEnds) {
 
 // The ring 5..75 x 5..45 mm with 1 mm corners starts at (6, 5). Going down 3 mm at 3 degrees on
 // a 5 mm step, the helix turns about that point at 2.5 mm: it starts at (8.5, 5) 3 mm up and
-// drops 2 pi 2.5 tan 3 = 0.82322 mm a turn. With nothing to go down (a level on the one above,
-// a pocket of no depth) there is no helix, whose turn of no drop the coder would write as a flat
-// full circle 2.5 mm off the ring: the ring is left as it was.
+// drops 2 pi 2.5 tan 3 = 0.82322 mm a turn. With nothing to go down (a pocket of no depth, its
+// top and bottom apart by rounding only: 1.7e-18 m on FTC 07's cavity) there is no helix, whose
+// turn of no drop the coder would write as a flat full circle 2.5 mm off the ring: the ring is
+// left as it was.
 TEST(PlongeHelice, NoHelixWhereThereIsNothingToGoDown) {
-  for (const double h : {0.0, 0.003}) {
+  for (const double h : {0.0, 1.7e-18, 0.003}) {
     SCOPED_TRACE(h);
     ClassGeom pass;
     pass.colGeom = Join({RectArrondi(0.005, 0.005, 0.075, 0.045, 0.001)});
@@ -766,7 +767,7 @@ TEST(PlongeHelice, NoHelixWhereThereIsNothingToGoDown) {
     MillingTestAccess::PlongeHelice(t, pass, h, 3, 0.005, nullptr, 0.005);
     EXPECT_EQ(Join(tc::CheckStructure(*pass.colGeom)), "");
     const auto v = Vertices(*pass.colGeom);
-    if (h == 0) {
+    if (h < 0.001) {
       ASSERT_EQ(v.size(), avant.size());
       for (size_t k = 0; k < v.size(); ++k) EXPECT_EQ(v[k][0], avant[k][0]) << k;
       EXPECT_NEAR(v[0][1], 0.006, 1e-12);
