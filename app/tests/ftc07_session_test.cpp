@@ -12,13 +12,30 @@
 //   outline, whose wall and opening then no longer met (refused "TRAJECTOIRE D'EBAUCHE VIDE"); the
 //   cavity's floor (0, -115.57, 0), walled all round only so, was a pocket of no depth, entered by
 //   a helix of no drop that was coded as a G1 Z and a flat full circle beside the path.
-// - The plate of our own: its top, the floor, at Z 0 over x 0..100, y 0..60, open at its ends and
-//   along y 0, bends up along y 60 through an R3 round into a wall leaning back by 5 degrees up
-//   to Z 20. Before, that floor's outline had no wall either.
+// - A plate of our own: its top, the floor, at Z 0 over x 0..100, y 0..60, open at x 0 and along
+//   y 0, bends up along y 60 through an R3 round into a wall leaning back by 5 degrees up to Z 20,
+//   and meets an end block's side x 100 straight. Before, its outline kept the end's wall alone,
+//   which met no opening (refused "TRAJECTOIRE D'EBAUCHE VIDE").
+// - A plate of our own with a cavity 12 deep whose sides lean back by 5 degrees and meet its floor
+//   across R3 rounds: before, a pocket of no depth, whose helix of no drop failed ("Plongée
+//   hélice", an overflow) as FTC 07's cavity's was coded flat.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <TopoDS_Shell.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -47,6 +64,7 @@
 #include "app/tests/user_parts.h"
 #include "model/modele.h"
 #include "nccode/Codage.h"
+#include "nccode/controle/ControleBrut.h"
 #include "runtime/textfile.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +78,7 @@ constexpr double mm = 0.001;
 gp_Pnt YZ(double y, double z) { return gp_Pnt(0, y * mm, z * mm); }
 
 // The plate bending up into a draft wall: its section in the plane x 0 (y, z; mm), run along X
-// for 100. The round R3 about (60, 3) turns from the floor at (60, 0) to the wall, which leans
+// for 100, against an end block x 100..110 whose side rises straight from the floor's end. The round R3 about (60, 3) turns from the floor at (60, 0) to the wall, which leans
 // back by 5 degrees: it meets the wall at (60 + 3 cos 5, 3 - 3 sin 5) = (62.9886, 2.7385); the
 // wall reaches y 62.9886 + 17.2615 tan 5 = 64.4988 at Z 20.
 TopoDS_Shape PlaqueAPente() {
@@ -78,7 +96,47 @@ TopoDS_Shape PlaqueAPente() {
   ligne(YZ(70, -2), YZ(0, -2));
   ligne(YZ(0, -2), YZ(0, 0));
   const TopoDS_Shape section = BRepBuilderAPI_MakeFace(w.Wire()).Face();
-  return BRepPrimAPI_MakePrism(section, gp_Vec(100 * mm, 0, 0)).Shape();
+  const TopoDS_Shape plaque = BRepPrimAPI_MakePrism(section, gp_Vec(100 * mm, 0, 0)).Shape();
+  // The end block x 100..110 standing straight from the floor's end.
+  const TopoDS_Shape bout = BRepPrimAPI_MakeBox(gp_Pnt(100 * mm, 0, -2 * mm), gp_Pnt(110 * mm, 70 * mm, 20 * mm)).Shape();
+  return BRepAlgoAPI_Fuse(plaque, bout).Shape();
+}
+
+// A plate 100 x 80 x 20 under Z 0 with a cavity 12 deep: the cavity's tool runs from the floor's
+// rectangle x 20..80, y 15..65 at Z -12 to one wider by 22 tan 5 = 1.925 at Z 10 (its sides lean
+// back by 5 degrees, as a casting's), rounded R3 along its bottom and its corner edges, cut out of
+// the plate. The floor meets every wall only across a round.
+TopoDS_Shape PlaqueACavite() {
+  const TopoDS_Shape plaque = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -20 * mm), gp_Pnt(100 * mm, 80 * mm, 0)).Shape();
+  // The frustum's corners: bottom (k 0..3) and top (k 4..7), each face a planar polygon.
+  const double e = 22 * std::tan(5 * M_PI / 180);
+  auto coin = [&](int k) {
+    const double d = k < 4 ? 0 : e, z = k < 4 ? -12 : 10;
+    const int i = k % 4;
+    return gp_Pnt(((i == 1 || i == 2) ? 80 + d : 20 - d) * mm, (i >= 2 ? 65 + d : 15 - d) * mm, z * mm);
+  };
+  BRepBuilderAPI_Sewing couture(1e-7);
+  auto face = [&](int a, int b, int c, int d) {
+    couture.Add(BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(coin(a), coin(b), coin(c), coin(d), true).Wire()).Face());
+  };
+  face(0, 3, 2, 1);
+  face(4, 5, 6, 7);
+  for (int i = 0; i < 4; ++i) face(i, (i + 1) % 4, 4 + (i + 1) % 4, 4 + i);
+  couture.Perform();
+  BRepBuilderAPI_MakeSolid solide(TopoDS::Shell(couture.SewedShape()));
+  TopoDS_Shape tronc = solide.Solid();
+  BRepClass3d_SolidClassifier dedans(tronc, gp_Pnt(50 * mm, 40 * mm, 0), 1e-7);
+  if (dedans.State() == TopAbs_OUT) tronc.Reverse();
+  BRepFilletAPI_MakeFillet conges(tronc);
+  for (TopExp_Explorer ex(tronc, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    double f, l;
+    const auto c = BRep_Tool::Curve(e, f, l);
+    if (c->Value(f).Z() > 0 && c->Value(l).Z() > 0) continue;
+    conges.Add(3 * mm, e);
+  }
+  conges.Build();
+  return BRepAlgoAPI_Cut(plaque, conges.Shape()).Shape();
 }
 
 // The origin as typed (mm, degrees about X, Y, Z): its frame in the part's (metres).
@@ -105,7 +163,7 @@ double Distance(const Paroi& p, double x, double y) {
 // A floor picked alone, its session, and what is worked out by hand for it.
 struct Cas {
   const char* nom;
-  bool plaque;          // the plate of our own, else FTC 07
+  int piece;            // 0 FTC 07, 1 the plate bending up, 2 the plate with a cavity
   double o[6];          // the origin typed
   double x, y, z;       // a point of the floor, mm, the part's frame
   const char* genre;    // the entity's kind as the operations name it
@@ -124,19 +182,26 @@ const Cas kCas[] = {
     // The open floor: along its walls, the floor's edge from x 96.748 to 118.356 on z -95.116
     // (Y -16.237), the 45 degree wall's foot on to (139.566, -73.906) (X 292.425, Y -37.447), and
     // x 139.566 (X 292.425) down to z -71.348 (Y -40.005), where its opening starts.
-    {"Ouvert", false, {}, 114.9454, -104.14, -83.826, "POCHE OUVERTE", -116.84, true,
+    {"Ouvert", 0, {}, 114.9454, -104.14, -83.826, "POCHE OUVERTE", -116.84, true,
      {{249.607, -16.237, 271.215, -16.237}, {271.215, -16.237, 292.425, -37.447}, {292.425, -37.447, 292.425, -40.005}},
      NAN},
     // Its twin across the part's middle, x -> -x, z -> -z: the floor's edge from x -96.748 to
     // -118.356 on z 95.116 (X 56.111 .. 34.503, Y -206.469), the 45 degree wall's foot on to
     // (-139.566, 73.906) (X 13.293, Y -185.259), and x -139.566 up to z 71.348 (Y -182.701).
-    {"OuvertJumeau", false, {}, -114.9454, -104.14, 83.826, "POCHE OUVERTE", -116.84, true,
+    {"OuvertJumeau", 0, {}, -114.9454, -104.14, 83.826, "POCHE OUVERTE", -116.84, true,
      {{56.111, -206.469, 34.503, -206.469}, {34.503, -206.469, 13.293, -185.259}, {13.293, -185.259, 13.293, -182.701}},
      NAN},
-    {"Cavite", false, {}, 0, -115.57, 0, "POCHE", -128.27, true, {}, NAN},
-    // The wall side y 60 from x 0 to 100; the roughing's passes reach Y 60 - 6.3 = 53.7.
-    {"PlaqueAPente", true, {0, 0, 0, 0, 0, 0}, 50, 30, 0, "POCHE OUVERTE", 0, false, {{0, 60, 100, 60}}, 53.7},
+    {"Cavite", 0, {}, 0, -115.57, 0, "POCHE", -128.27, true, {}, NAN},
+    // The wall sides y 60 from x 0 to 100 and x 100 from y 60 to 0; the roughing's passes reach
+    // Y 60 - 6.3 = 53.7.
+    {"PlaqueAPente", 1, {0, 0, 0, 0, 0, 0}, 50, 30, 0, "POCHE OUVERTE", 0, false, {{0, 60, 100, 60}, {100, 60, 100, 0}}, 53.7},
+    // The cavity's floor, 12 below the plate's top.
+    {"PlaqueACavite", 2, {0, 0, 0, 0, 0, 0}, 50, 40, -12, "POCHE", -12, false, {}, NAN},
 };
+
+// The entity's depth, from its walls' top to its floor (mm).
+const std::map<std::string, double> kProfondeurs = {
+    {"Ouvert", 116.84}, {"OuvertJumeau", 116.84}, {"Cavite", 128.27}, {"PlaqueAPente", 20}, {"PlaqueACavite", 12}};
 
 struct Resultat {
   fs::path dir;
@@ -154,7 +219,7 @@ Resultat Lancer(const Cas& c, const double o[6]) {
   fs::create_directories(r.dir / "config");
   TopoDS_Shape forme;
   std::string fichier;
-  if (!c.plaque) {
+  if (c.piece == 0) {
     const fs::path source = userparts::SharedPart(ARDEL_SOURCE_DIR, "ftc07.stp");
     if (source.empty()) return r;
     fichier = "ftc07.stp";
@@ -162,7 +227,7 @@ Resultat Lancer(const Cas& c, const double o[6]) {
     forme = part_check::ReadStep(r.dir / fichier);
   } else {
     fichier = "plaque.step";
-    forme = userparts::WriteStep(PlaqueAPente(), (r.dir / fichier).string());
+    forme = userparts::WriteStep(c.piece == 1 ? PlaqueAPente() : PlaqueACavite(), (r.dir / fichier).string());
   }
   const std::string comp = fs::path(fichier).stem().string() + "-1";
   std::ostringstream t;
@@ -196,11 +261,20 @@ Resultat Lancer(const Cas& c, const double o[6]) {
 void ControlerProgramme(const Resultat& r) {
   ASSERT_TRUE(fs::exists(r.programme)) << r.log;
   ModeleDocument& d = *r.doc;
-  const auto rep = rs274_check::Check(d, r.programme, r.dir);
+  // The part where the document's toolpaths stand (the machine's frame): a closed pocket's walls
+  // are held where the part leaves its section at each level, as its strategy reads it.
+  const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
+  const auto matiere = [carte](double x, double y, double rayon, double z) {
+    nc::MouvementCN m;
+    m.x0 = m.x1 = x;
+    m.y0 = m.y1 = y;
+    m.z0 = m.z1 = z;
+    return carte->Atteint(&m, 1, rayon, z);
+  };
+  const auto rep = rs274_check::Check(d, r.programme, r.dir, matiere);
   EXPECT_EQ(rep.status, 0) << rep.log;
   EXPECT_TRUE(rep.ended) << rep.log;
   for (const auto& f : rep.faults) ADD_FAILURE() << f;
-  const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
   for (const auto& f : part_check::Gouges(d, r.dir / "canon.txt", *carte)) ADD_FAILURE() << f;
 
   const auto bibliotheque = held_tool::ReadLibrary(ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb");
@@ -241,7 +315,7 @@ class FondDeFtc07 : public ::testing::TestWithParam<Cas> {};
 TEST_P(FondDeFtc07, TheFloorIsCodedWhereTheHeldToolStandsClear) {
   RS274_REQUIRE_OR_SKIP();
   const Cas& c = GetParam();
-  const Resultat r = Lancer(c, c.plaque ? c.o : kFtc07);
+  const Resultat r = Lancer(c, c.piece != 0 ? c.o : kFtc07);
   if (r.log.empty()) GTEST_SKIP() << "shared part ftc07.stp not found";
   for (const char* refus : {"TRAJECTOIRE D'EBAUCHE VIDE", "NON TRAITEE", "NON CODEE", "ERREUR ARDEL", " | 16 | "})
     EXPECT_EQ(r.log.find(refus), std::string::npos) << refus << "\n" << r.log;
@@ -252,6 +326,7 @@ TEST_P(FondDeFtc07, TheFloorIsCodedWhereTheHeldToolStandsClear) {
   for (const auto& op : *r.doc->Operations) {
     EXPECT_EQ(op->Etat, 0) << op->NomOper;
     EXPECT_EQ(op->NomEU, c.genre) << op->NomOper;
+    EXPECT_NEAR(op->Profondeur, kProfondeurs.at(c.nom), 1e-3) << op->NomOper;
   }
   ControlerProgramme(r);
 
