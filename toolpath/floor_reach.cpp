@@ -187,6 +187,45 @@ double Reprise(const std::vector<double>& niveaux, double z, double zHaut) {
   return std::min(zHaut, dessus + kGarde);
 }
 
+// The profile's own entry helix (its first record of that kind): what a stretch entered after it
+// was left out comes down on, instead of plunging straight into the level's stock.
+const Rec* HeliceDuProfil(const Profil& p) {
+  for (const auto& r : p.recs)
+    if (r[0] == 7 && std::fabs(r[4]) > 0 && std::hypot(r[1] - r[5], r[2] - r[6]) > 0) return &r;
+  return nullptr;
+}
+
+// Down from `haut` (over the stretch's start, on its clearance) onto `depart` on a helix like the
+// profile's, about a centre round the start where the held tool stands clear all along it: the
+// records from haut (its own, a line across to the helix's top, the helix), the stretch's first
+// vertex to follow. False where none is clear, or the descent is none.
+bool DescenteEnHelice(std::vector<Rec>& out, const std::array<double, 3>& haut, const std::array<double, 3>& depart,
+                      const Rec* helice, const Tenue& t, double surep) {
+  const double dz = haut[2] - depart[2];
+  if (!helice || dz <= kNiveau) return false;
+  const double r = std::hypot((*helice)[1] - (*helice)[5], (*helice)[2] - (*helice)[6]);
+  const double pas = (*helice)[4], sens = pas > 0 ? 1 : -1;
+  const double balayage = 2 * kPi * dz / std::fabs(pas);
+  for (int k = 0; k < 16; ++k) {
+    const double a = k * kPi / 8;
+    const double cx = depart[0] - r * std::cos(a), cy = depart[1] - r * std::sin(a);
+    const double a0 = a - sens * balayage;
+    const std::array<double, 3> sommet{cx + r * std::cos(a0), cy + r * std::sin(a0), haut[2]};
+    Rec h{7, sommet[0], sommet[1], sommet[2], pas, cx, cy, haut[2]};
+    Rec fin{0, depart[0], depart[1], depart[2], 0, 0, 0, 0};
+    if (!t.Libre(haut, sommet) || Garder(Element(h, fin), t) != Intervalles{{0, 1}}) continue;
+    // The side allowance kept too: the same helix widened by it stands clear.
+    const double re = r + surep;
+    const Rec he{7, cx + re * std::cos(a0), cy + re * std::sin(a0), haut[2], pas, cx, cy, haut[2]};
+    const Rec fe{0, cx + re * std::cos(a), cy + re * std::sin(a), depart[2], 0, 0, 0, 0};
+    if (surep > 0 && Garder(Element(he, fe), t) != Intervalles{{0, 1}}) continue;
+    out.push_back(Sommet(0, haut, h));
+    out.push_back(h);
+    return true;
+  }
+  return false;
+}
+
 struct Bilan {
   double zFond = std::numeric_limits<double>::infinity();
   double total = 0, gardee = 0;
@@ -249,7 +288,8 @@ double Liaison(const std::array<double, 3>& a, const std::array<double, 3>& b, c
 }
 
 // A clearing: its level moves kept where the held tool stands clear, the rest left out.
-std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, const CoupeGardee& coupe, Bilan& b) {
+std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, const CoupeGardee& coupe, Bilan& b,
+                                 double surep) {
   double zHaut = 0;
   const auto niveaux = Niveaux(ps, zHaut);
   std::vector<Profil> sortie;
@@ -289,14 +329,35 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       const Element e0(p.recs[premier.k], p.recs[premier.k + 1]);
       const auto depart = e0.En(premier.s0);
       const bool debut = premier.k == 0 && premier.s0 == 0;
+      // A stretch entered into the level's stock, where the tool as held turns no helix down onto
+      // it, is left out: a cutter does not plunge straight into the stock.
+      auto laisser = [&] {
+        for (const auto& m : suite) {
+          const Element e(p.recs[m.k], p.recs[m.k + 1]);
+          b.Laisse(e, m.s0, m.s1);
+          if (e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau) b.gardee -= e.Longueur() * (m.s1 - m.s0);
+        }
+      };
       if (debut || sortie.empty()) {
         sortie.push_back({p.marqueur, {}});
         if (!debut) {
           // Onto the level from its clearance over the level above, which cleared it.
           const double zc = Reprise(niveaux, depart[2], zHaut);
           if (zc > depart[2] + kNiveau) {
-            sortie.back().recs.push_back(Sommet(0, {depart[0], depart[1], zc}, p.recs[premier.k]));
-            Couper(Element(sortie.back().recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
+            auto& recs = sortie.back().recs;
+            const std::array<double, 3> haut{depart[0], depart[1], zc};
+            // Into the level's stock on the profile's helix where the tool as held turns one.
+            if (DescenteEnHelice(recs, haut, depart, HeliceDuProfil(p), t, surep)) {
+              Couper(Element(recs[recs.size() - 2], recs.back()), 0, 1, coupe);
+              Couper(Element(recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
+            } else if (HeliceDuProfil(p)) {
+              sortie.pop_back();
+              laisser();
+              continue;
+            } else {
+              recs.push_back(Sommet(0, haut, p.recs[premier.k]));
+              Couper(Element(recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
+            }
           }
         }
       } else {
@@ -315,9 +376,19 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
           }
           continue;
         }
+        // Down from over a level above into this level's stock: on the profile's helix where the
+        // tool as held turns one, not straight; where none turns, the stretch is left out.
+        const std::array<double, 3> dessus{depart[0], depart[1], h};
+        const bool dansLeBrut = h > depart[2] + kNiveau && Reprise(niveaux, depart[2], zHaut) > depart[2] + kNiveau &&
+                                !std::any_of(niveaux.begin(), niveaux.end(), [&](double n) { return std::fabs(n - h) < kNiveau; });
+        std::vector<Rec> helice;
+        if (dansLeBrut && !DescenteEnHelice(helice, dessus, depart, HeliceDuProfil(p), t, surep) && HeliceDuProfil(p)) {
+          laisser();
+          continue;
+        }
         std::vector<std::array<double, 3>> liaison;
         if (h > a[2] + kNiveau) liaison.push_back({a[0], a[1], h});
-        if (h > depart[2] + kNiveau) liaison.push_back({depart[0], depart[1], h});
+        if (h > depart[2] + kNiveau) liaison.push_back(dessus);
         std::array<double, 3> ici = a;
         for (const auto& l : liaison) {
           q.recs.back()[0] = 0;
@@ -327,8 +398,15 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
           ici = l;
         }
         q.recs.back()[0] = 0;
-        const Rec de = Sommet(0, ici, der), vers = Sommet(0, depart, der);
-        Couper(Element(de, vers), 0, 1, coupe);
+        if (!helice.empty()) {
+          q.recs.back() = helice[0];
+          q.recs.push_back(helice[1]);
+          Couper(Element(helice[0], helice[1]), 0, 1, coupe);
+          Couper(Element(helice[1], Sommet(0, depart, der)), 0, 1, coupe);
+        } else {
+          const Rec de = Sommet(0, ici, der), vers = Sommet(0, depart, der);
+          Couper(Element(de, vers), 0, 1, coupe);
+        }
       }
       // What the stretch cuts is told once it is kept: the moves after it are held against
       // the stock it leaves.
@@ -511,7 +589,7 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
     coupes2 = centre;
     GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande);
   } else {
-    coupes = CouperPasses(ps, t, coupe, b);
+    coupes = CouperPasses(ps, t, coupe, b, std::max(0.0, op.SurepXY) / 1000);
     coupes2 = coupes;
   }
   // Nothing of the floor stands within the held tool's reach: the path stays whole, and its
