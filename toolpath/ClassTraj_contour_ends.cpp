@@ -372,6 +372,9 @@ void FusionnerDroitesAuBout(ClassGeom& cc, ClassGeom& cs, int k, bool debut) {
 // wall). The tool's centre goes round the half circle g beyond the end, so both paths are first
 // taken g short of it. False (nothing changed) where the straight lead is followed. autreBout:
 // the contact path's other end as it was before its leads.
+// Metres: an end piece shorter than this, in line with the element before it, is a wall split.
+constexpr double kPieceFendue = 1e-3;
+
 bool TourneSurArc(ClassGeom& cc, ClassGeom& cs, bool debut, double a, double u, double g, double R, int deport,
                   int k, const ClassPoint& autreBout) {
   // Whether the end element is a straight element shorter than the control follows; its far
@@ -386,6 +389,20 @@ bool TourneSurArc(ClassGeom& cc, ClassGeom& cs, bool debut, double a, double u, 
     return r0[0] == 0 && LongueurElement(r0, r1) < R + kMargeCompensation;
   };
   if (!court()) return false;
+  // A piece under a millimetre in line with the element before it (a wall split where its offset
+  // or the held tool's reach changes) is no end element of its own: written as one with it, the
+  // control follows it, where a half circle after the piece alone, rounded to the program's
+  // digits, meets it at a corner the control cannot reach. (A run-on, longer, keeps its half
+  // circle.)
+  {
+    const Enregistrements e = LireProfil(cc, k);
+    const auto& r0 = debut ? e.v[0] : e.v[e.v.size() - 2];
+    const auto& r1 = debut ? e.v[1] : e.v.back();
+    if (LongueurElement(r0, r1) < kPieceFendue) {
+      FusionnerDroitesAuBout(cc, cs, k, debut);
+      if (!court()) return false;
+    }
+  }
   // A wall whose whole profile is that short element (the offset ate the rest), run on in line
   // past its other end: the half circle would take the tool twice its radius off the wall, where
   // what stands in front of it is not known (a block across a narrow gap); written as one element
