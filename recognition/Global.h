@@ -126,7 +126,9 @@ double BasDeParoi(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr
 
 // Bottom (SelectionFond).
 int AnalyseFond(const RfFace& fond, const std::shared_ptr<cad::PartDoc>& part, int etatParois);
-void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDoc>& part, bool exterieur);
+// A picked floor's draft walls behind its rounds go to `pentes` (etat: the walls' state).
+void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDoc>& part, bool exterieur,
+                        std::int16_t etat = 0, std::vector<RfFace>* pentes = nullptr);
 void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& part);
 void InitParoiSuivante(const RfFace& rec, const std::shared_ptr<cad::Face>& n, const std::shared_ptr<cad::Edge>& edge,
                        const std::shared_ptr<cad::PartDoc>& part, double x, double y, double z, bool suivante,

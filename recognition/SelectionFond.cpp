@@ -1,5 +1,6 @@
 // Bottom recognition: the contour of a picked bottom face, its walls traced from wall to
 // wall, its fillets; and the storing of an edge into a record.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -552,7 +553,8 @@ void TraitementParoi(const RfFace& paroi, const std::shared_ptr<cad::PartDoc>& p
 
 // ---- AnalyseRaccordFond --------------------------------------------------------------------
 
-void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDoc>& part, bool exterieur) {
+void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDoc>& part, bool exterieur,
+                        std::int16_t etat, std::vector<RfFace>* pentes) {
   TrapVoid("Analyse raccord de fond", [&] {
     auto& g = Global();
     auto& rac = rt::Obj(raccord);
@@ -570,7 +572,10 @@ void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDo
         auto adj = FaceAdjacente(face, edge);
         auto r = NewRfFace();
         r->LireFace(adj, part, 0);
-        if ((r->typeFace == 12 || r->typeFace == 20 || r->typeFace == 21) &&
+        // Under a picked floor, a draft wall (a plane leaning back from its foot) stands on the
+        // round's top as an upright one does.
+        const bool pente = pentes && etat != 0 && r->typeFace == 13 && r->Vect->vz > kTol;
+        if ((r->typeFace == 12 || r->typeFace == 20 || r->typeFace == 21 || pente) &&
             (rt::Obj(curve).IsLine() || curve->IsCircle())) {
           const auto p = edge->GetCurveParams2();
           const double z0 = VersGeneral(p.at(0), p.at(1), p.at(2)).z, z1 = VersGeneral(p.at(3), p.at(4), p.at(5)).z;
@@ -595,6 +600,20 @@ void AnalyseRaccordFond(const RfFace& raccord, const std::shared_ptr<cad::PartDo
         areteParoi = areteRepli;
       }
       if (!paroi) continue;
+      // A picked floor's draft wall, as one rising straight from it: the floor's own edge along
+      // the round closes its outline, the round's foot, and the wall leaning back from its top
+      // stays clear of the tool standing inside it at every height.
+      if (paroi->typeFace == 13 && pentes && etat != 0) {
+        paroi->Etat = etat;
+        paroi->idProfil = rac.idProfil;
+        paroi->profil = exterieur ? 1 : 2;
+        *paroi->ptmin = *rac.ptmin;
+        *paroi->ptmax = *rac.ptmax;
+        paroi->zmin = g.ZFond;
+        paroi->zmax = HautFace(FaceAdjacente(face, areteParoi));
+        pentes->push_back(paroi);
+        continue;
+      }
       paroi->Etat = DansFacesSel(paroi->nomface) ? 1 : 0;
       paroi->idProfil = rac.idProfil;
       MemoriseArete(face, areteParoi, paroi);
@@ -729,7 +748,7 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
                   adj->idProfil = g.NumProfil;
                   MemoriseArete(face, edge, adj);
                   g.colRaccords.Add(adj);
-                  AnalyseRaccordFond(adj, part, outer);
+                  AnalyseRaccordFond(adj, part, outer, etat, &pentes);
                 }
                 break;
               default:
@@ -794,6 +813,14 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     tFondChoisi = etat != 0;
     for (long i = 1; i <= g.colParoisFond.Count(); ++i) TraitementParoi(g.colParoisFond.Item(i), part);
     tFondChoisi = false;
+    // Draft walls met one after another along the loop are placed from the first of their
+    // stretch, whose start follows none of them: each then meets the one placed before it.
+    if (pentes.size() > 1) {
+      auto tete = std::find_if(pentes.begin(), pentes.end(), [&](const RfFace& p) {
+        return std::none_of(pentes.begin(), pentes.end(), [&](const RfFace& q) { return MemeXY(*q->ptmax, *p->ptmin); });
+      });
+      if (tete != pentes.end()) std::rotate(pentes.begin(), tete, pentes.end());
+    }
     for (const auto& pente : pentes) PlaceEntreParois(pente);
     if (resultat != 4) return resultat;
     etape = 31;

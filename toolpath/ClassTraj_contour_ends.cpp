@@ -386,6 +386,12 @@ bool TourneSurArc(ClassGeom& cc, ClassGeom& cs, bool debut, double a, double u, 
     return r0[0] == 0 && LongueurElement(r0, r1) < R + kMargeCompensation;
   };
   if (!court()) return false;
+  // A short piece in line with the element before it (a wall split where its offset or the held
+  // tool's reach changes) is no short element: written as one, the control follows it, where a
+  // half circle after the piece alone, rounded to the program's digits, meets it at a corner the
+  // control cannot reach.
+  FusionnerDroitesAuBout(cc, cs, k, debut);
+  if (!court()) return false;
   // A wall whose whole profile is that short element (the offset ate the rest), run on in line
   // past its other end: the half circle would take the tool twice its radius off the wall, where
   // what stands in front of it is not known (a block across a narrow gap); written as one element

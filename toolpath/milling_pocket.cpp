@@ -683,6 +683,8 @@ constexpr double kJeuEntree = 1e-9;
 constexpr double kLongueurNulle = 1e-12;
 // The least radius of a helix turned on a profile's own arc (m): below it, straight down.
 constexpr double kRayonHeliceMini = 1e-4;
+// A descent shorter than the program's last digit (m): none.
+constexpr double kDescenteNulle = 1e-6;
 // Step at which a straight ramp is checked against the walls and islands.
 constexpr double kPasControle = 2e-5;
 
@@ -890,6 +892,9 @@ void ClassTraj::PlongeHelice(ClassGeom& passe, double h, double a, double w, Cla
     for (long i = 1; i <= n; i += 8) {
       for (long k = i; k < i + 8 && k <= n; ++k) out.push_back(src[k - 1]);
       if (src[i - 1] != -2 || i + 11 > n || src[i + 7] <= -2) continue;
+      // Nothing to go down (a pocket of no depth, whose top and bottom differ by rounding): no
+      // helix, whose turn of no drop would be coded as a flat full circle about the first point.
+      if (h < kDescenteNulle) continue;
       const ClassPoint P = PointAt(c, i + 8);
       if (poche == nullptr || r <= 0 || libre(P)) {
         // About the first point, then straight onto it.

@@ -814,6 +814,41 @@ TEST(PlongeHelice, RingStartingOnACornerStartsWhereTheHelixEnds) {
   EXPECT_NEAR(v[8][6], 0.006, 1e-9);
 }
 
+// The ring 5..75 x 5..45 mm with 1 mm corners starts at (6, 5). Going down 3 mm at 3 degrees on
+// a 5 mm step, the helix turns about that point at 2.5 mm: it starts at (8.5, 5) 3 mm up and
+// drops 2 pi 2.5 tan 3 = 0.82322 mm a turn. With nothing to go down (a pocket of no depth, its
+// top and bottom apart by rounding only: 1.7e-18 m on FTC 07's cavity) there is no helix, whose
+// turn of no drop the coder would write as a flat full circle 2.5 mm off the ring: the ring is
+// left as it was.
+TEST(PlongeHelice, NoHelixWhereThereIsNothingToGoDown) {
+  for (const double h : {0.0, 1.7e-18, 0.003}) {
+    SCOPED_TRACE(h);
+    ClassGeom pass;
+    pass.colGeom = Join({RectArrondi(0.005, 0.005, 0.075, 0.045, 0.001)});
+    const auto avant = Vertices(*pass.colGeom);
+    ClassTraj t;
+    MillingTestAccess::PlongeHelice(t, pass, h, 3, 0.005, nullptr, 0.005);
+    EXPECT_EQ(Join(tc::CheckStructure(*pass.colGeom)), "");
+    const auto v = Vertices(*pass.colGeom);
+    if (h < 0.001) {
+      ASSERT_EQ(v.size(), avant.size());
+      for (size_t k = 0; k < v.size(); ++k) EXPECT_EQ(v[k][0], avant[k][0]) << k;
+      EXPECT_NEAR(v[0][1], 0.006, 1e-12);
+      EXPECT_NEAR(v[0][2], 0.005, 1e-12);
+      continue;
+    }
+    ASSERT_EQ(v.size(), avant.size() + 2);
+    EXPECT_EQ(v[0][0], 7);
+    EXPECT_NEAR(v[0][1], 0.0085, 1e-12);
+    EXPECT_NEAR(v[0][2], 0.005, 1e-12);
+    EXPECT_NEAR(v[0][3], 0.003, 1e-12);
+    EXPECT_NEAR(v[0][4], 0.00082322, 1e-8);
+    EXPECT_NEAR(v[0][5], 0.006, 1e-12);
+    EXPECT_NEAR(v[0][6], 0.005, 1e-12);
+    EXPECT_NEAR(v[1][3], 0, 1e-12);
+  }
+}
+
 // A ring whose helix cannot end on its first point starts where the helix ends and runs once
 // round back to it: no element is run back at once over the one before it (the corner arc
 // G2 then G3 over the same quarter). The pocket: 60 x 40 mm with 7 mm corners, a 12 mm
