@@ -34,6 +34,8 @@ std::string VersLinuxCnc(const std::filesystem::path& programme) {
       continue;
     std::string l = std::regex_replace(mots, std::regex("G99"), "G95 G7");
     l = std::regex_replace(l, std::regex("G96 "), "");
+    // The lathe's dwell gives its seconds by U; LinuxCNC's by P.
+    l = std::regex_replace(l, std::regex("G4 U"), "G4 P");
     l = std::regex_replace(l, std::regex("T(\\d\\d)\\d\\d"), "T$1 M6");
     l = std::regex_replace(l, std::regex("T0(\\d) M6"), "T$1 M6");
     out << l << "\n";

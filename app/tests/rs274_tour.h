@@ -9,10 +9,10 @@
 namespace rs274_tour {
 
 // The program in LinuxCNC's lathe dialect for rs274: the XZ plane and X on the diameter (G18 G7),
-// the feed per revolution as G95 (our G99), the tools called by number (T0101 gives T1 M6); the
-// spindle's G50 limit and constant cutting speed, and the cycles' own blocks that LinuxCNC does
-// not know or reads otherwise (the roughing's G71, the axial drilling's G74, the grooving's G75,
-// the threading's two-block G76), left out: rs274 runs the roughing cycle's contour as it is
+// the feed per revolution as G95 (our G99), the tools called by number (T0101 gives T1 M6), the
+// dwell's seconds by P (our G4 U); the spindle's G50 limit and constant cutting speed, and the
+// cycles' own blocks that LinuxCNC does not know or reads otherwise (the roughing's G71, the
+// axial drilling's G74, the grooving's G75, the threading's two-block G76), left out: rs274 runs the roughing cycle's contour as it is
 // written, the control's passes under it are its own, and the drilling, grooving and threading
 // cycles are not run at all. The turret starts from its home, far out along X and Z.
 std::string VersLinuxCnc(const std::filesystem::path& programme);
