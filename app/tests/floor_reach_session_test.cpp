@@ -259,7 +259,9 @@ TEST_P(FondALaPortee, TheFloorIsClearedWhereTheHeldToolReaches) {
     // The box says where, what stops each tool and what reaches the floor: a tool further out of
     // its holder.
     EXPECT_NE(log.find("laisse le fond non usiné le long des parois entre X "), std::string::npos) << log;
-    EXPECT_NE(log.find("le porte-outil"), std::string::npos) << log;
+    // The holder's piece that stops it (its nose or the holder itself, whichever meets the wall
+    // or the stock first), with its diameter.
+    EXPECT_NE(log.find("porte-outil (Ø"), std::string::npos) << log;
     EXPECT_NE(log.find("mm de son porte-outil"), std::string::npos) << log;
     EXPECT_NE(log.find("le fond à Z " + Num(c.zFond) + " "), std::string::npos) << log;
   }
@@ -277,9 +279,9 @@ TEST_P(FondALaPortee, TheFloorIsClearedWhereTheHeldToolReaches) {
     for (const auto& [op, r] : t.plusPres) {
       const double attendu = op.find("EBAUCHE") != std::string::npos ? c.ebauche : c.finition;
       // No nearer than the hand's figure, to the few micrometres of the part's map; in the open
-      // the stretches end within a tenth of it.
+      // the stretches end within a tenth of it past the 0.15 the held pieces keep off the map.
       EXPECT_GE(r, attendu - 5e-3) << op;
-      if (!c.bloc) EXPECT_LE(r, attendu + 0.1) << op;
+      if (!c.bloc) EXPECT_LE(r, attendu + 0.15 + 0.1) << op;
     }
   }
   if (!HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);

@@ -820,13 +820,13 @@ const CasFace kFacesSocle[] = {
     // tip no lower than -67.65, the pad's top needing the tool 85.25 out, 85.239 on the map); so
     // would the Ø10's nose (r 8, 62 out) run 5 off it, 3 into it. The roughing's passes stop
     // where the nose stands clear of the boss, and the finishing contour runs 3 further off it,
-    // found to the tenth above (its arcs held along chords inside them): 3.1; said so with the
+    // and the 0.15 the held pieces keep off the part's map, found to the tenth above: 3.2; said so with the
     // length out that reaches the pad, 88.9 - 3.65 = 85.25 (before, the allowances themselves
     // were widened and kept, 3.05 each; before that, refused from the first level below -67.65,
     // and before that the nose ran along the boss's side 2.7 mm deep).
     {"DessusPatin", 480, 178, -88.9, "",
      "(Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de "
-     "3.1 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
+     "3.2 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
      "une paroi.\r\nPour usiner le fond jusqu'à ses parois, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins "
      "85.25 mm de son porte-outil",
      -88.9},
@@ -850,11 +850,11 @@ const CasFace kFacesSocle[] = {
     // stands above it but the island: it is proposed 95.25 deep, from the part's top, and its
     // contour runs round the island down to the plate, Z -95.25. Beside the boss, as on the
     // pad's top, the noses would come 2.7 and 3 into it: the passes stop where the nose stands
-    // clear and the contour runs 3.1 further off, said so with the length out that reaches the
+    // clear and the contour runs 3.2 further off (3 and the map's 0.15), said so with the length out that reaches the
     // plate, 95.25 - 3.65 = 91.6 (before, refused from the first level below -67.66).
     {"DessusPlaque", 20, 20, -95.25, "",
      "(Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de "
-     "3.1 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
+     "3.2 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
      "une paroi.\r\nPour usiner le fond jusqu'à ses parois, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins "
      "91.6 mm de son porte-outil",
      -95.25},

@@ -10,6 +10,11 @@
 namespace gouge {
 
 namespace {
+// mm: the part's surface may stand nearer than the first node of its map within it by a step
+// and a half of the window's map (0.1 mm, across a node's diagonal): the held pieces are kept
+// that much further off it.
+constexpr double kJeuCarte = 0.15;
+
 FormeOutil Plat(double rayon) {
   FormeOutil f;
   f.rayon = rayon;
@@ -48,7 +53,7 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
     nc::MouvementCN m;
     m.x0 = x0, m.y0 = y0, m.z0 = z0 + t.bas, m.x1 = x1, m.y1 = y1, m.z1 = z1 + t.bas;
     bool dansBrut = false;
-    bool touche = niveau < carte_->Sommet() && carte_->Atteint(&m, 1, t.rayon, niveau);
+    bool touche = niveau < carte_->Sommet() && carte_->Atteint(&m, 1, t.rayon + kJeuCarte, niveau);
     if (!touche)
       for (const auto& b : *bruts_)
         if (niveau < b.Sommet() && b.Atteint(m, t.rayon, niveau)) {
