@@ -90,15 +90,17 @@ constexpr double kElementCourt = 0.5e-3;
 
 // The room (metres) beyond a point of a profile, along the normal that `au` marches (au(s, r):
 // material within r of the point s beyond it), up to the first material above the level, kept
-// kJeu short of it: 0 where material stands on the profile, kRienAutour when none within kLoin.
+// kJeu short of it: 0 where material stands on the profile or the room is under kElargiMini,
+// kRienAutour when none within `loin`.
 // surFond(s, r): whether material stands over the floor's height within r of the point s beyond;
 // the march stops with nothing found where none does (it crossed an island lower than the level
 // and came out over the floor).
 template <class Au, class SurFond>
-double PlaceAuDela(const Au& au, const SurFond& surFond) {
+double PlaceAuDela(const Au& au, const SurFond& surFond, double loin = kLoin) {
   if (au(kSondeFine, kSondeFine)) return 0;
+  // Coarse probes, each covering its step, as far as `loin`.
   double libre = kSondeFine, touche = -1;
-  for (double s = kSondeGrosse; s - kSondeGrosse < kLoin; s += kPasGros) {
+  for (double s = kSondeGrosse; s - kSondeGrosse < loin; s += kPasGros) {
     if (au(s, kSondeGrosse)) {
       touche = s + kSondeGrosse;
       break;
@@ -165,32 +167,11 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
     // Nothing as near as the least room found so far (one probe whose disc spans it): this
     // element leaves more. Most elements of a pocket stand before walls as far off as the first.
     if (elargi < kLoin && !au(elargi / 2, elargi / 2 + kSondeFine)) continue;
-    // Coarse probes, each covering its step, as far as the least found so far.
-    double libre = kSondeFine, touche = -1;
-    for (double s = kSondeGrosse; s - kSondeGrosse < elargi; s += kPasGros) {
-      if (au(s, kSondeGrosse)) {
-        touche = s + kSondeGrosse;
-        break;
-      }
-      libre = s;
-    }
-    if (touche < 0) continue;
-    // Fine probes from the last free coarse one to the first holding material, then halves.
-    double avant = libre, apres = -1;
-    for (double s = libre; s <= touche + kPasFin; s += kPasFin) {
-      if (au(s, kSondeFine)) {
-        apres = s;
-        break;
-      }
-      avant = s;
-    }
-    if (apres < 0) continue;
-    while (apres - avant > kPrecision) {
-      const double m = (avant + apres) / 2;
-      (au(m, kSondeFine) ? apres : avant) = m;
-    }
+    // Marched as far as the least found so far.
+    const double place = PlaceAuDela(au, [](double, double) { return true; }, elargi);
+    if (place == kRienAutour) continue;
     trouve = true;
-    elargi = std::min(elargi, avant + kSondeFine - kJeu);
+    elargi = std::min(elargi, place);
     if (elargi < kElargiMini) return 0;
   }
   if (trouve && !adosse) return 0;

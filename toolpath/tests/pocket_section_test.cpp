@@ -45,6 +45,17 @@ rt::Values Plancher() {
                                    tc::Line(0.025, 0.060, z), tc::Line(0.025, 0.020, z)}));
 }
 
+// The pocket's roughing: 12 deep in passes of 4, 2 over the top, 0.3 left on the walls.
+std::shared_ptr<ModeleOperation> Roughing() {
+  auto op = NewOperation(20);
+  op->Profondeur = 12;
+  op->GardeZ = 2;
+  op->Passe = 4;
+  op->Pas = 50;
+  op->SurepXY = 0.3;
+  return op;
+}
+
 }  // namespace
 
 // The widening read from the part at heights worked by hand: sqrt(25 - (5 - h)^2), kept 0.15
@@ -101,12 +112,7 @@ TEST(SectionDePoche, LevelsPutWhereTheSectionChanges) {
 // (x 26.45 to 26.46: the section 0.15 short, to the hundredth), at the floor 6.3 inside the floor's edge (x 31.3); at no level
 // does the tool come nearer than its allowance to the section there.
 TEST(SectionDePoche, RoughingClearsToTheWallsAboveTheRoundsAndToTheFloorsEdgeOnIt) {
-  auto op = NewOperation(20);
-  op->Profondeur = 12;
-  op->GardeZ = 2;
-  op->Passe = 4;
-  op->Pas = 50;
-  op->SurepXY = 0.3;
+  auto op = Roughing();
   ClassTraj t;
   rt::MsgBoxRecorder boxes;
   t.Pocher(*op, Plancher(), 12, 3, Matiere);
@@ -133,12 +139,7 @@ TEST(SectionDePoche, RoughingClearsToTheWallsAboveTheRoundsAndToTheFloorsEdgeOnI
         << p.x * 1000 << " " << p.y * 1000 << " " << p.z * 1000;
   }
   // The same pocket without the part's map: its floor's edge at every level, as before.
-  auto seul = NewOperation(20);
-  seul->Profondeur = 12;
-  seul->GardeZ = 2;
-  seul->Passe = 4;
-  seul->Pas = 50;
-  seul->SurepXY = 0.3;
+  auto seul = Roughing();
   t.Pocher(*seul, Plancher(), 12, 3);
   ASSERT_EQ(seul->Etat, 0);
   for (const double z : Levels(*seul->colTrajet)) {
@@ -199,12 +200,7 @@ TEST(SectionDePoche, AStraightWallOnOneSideWidensNothingAndTheRoundSidesTheirOwn
     for (const auto& [z, e] : dp) EXPECT_LE(e, 0) << z;
   }
 
-  auto op = NewOperation(20);
-  op->Profondeur = 12;
-  op->GardeZ = 2;
-  op->Passe = 4;
-  op->Pas = 50;
-  op->SurepXY = 0.3;
+  auto op = Roughing();
   ClassTraj t;
   rt::MsgBoxRecorder boxes;
   t.Pocher(*op, Plancher(), 12, 3, mixte);
