@@ -207,14 +207,7 @@ void ControlerProgramme(const Resultat& r) {
   for (const auto& f : part_check::Gouges(d, r.dir / "canon.txt", *carte)) ADD_FAILURE() << f;
 
   const auto bibliotheque = held_tool::ReadLibrary(ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb");
-  std::map<std::string, held_tool::Operation> operations;
-  for (const auto& op : *d.Operations) {
-    held_tool::Operation h;
-    for (const auto& t : *d.Outils)
-      if (t->IdOutil == op->NumOutil) h.tool = held_tool::AsHeld(*t, bibliotheque);
-    h.pass = (op->Passe > 0 ? op->Passe : std::fabs(op->Profondeur)) + std::max(0.0, op->SurepZ);
-    operations["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = h;
-  }
+  const auto operations = held_tool::OperationsAsHeld(d, bibliotheque);
   Bnd_Box b;
   BRepBndLib::AddOptimal(r.piece, b, false, false);
   double x0, y0, z0, x1, y1, z1;

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "app/tests/rs274_check.h"
+#include "nccode/Codage.h"
 
 namespace fs = std::filesystem;
 
@@ -161,6 +162,21 @@ Tool AsHeld(const ModeleOutil& t, const std::vector<Figures>& library) {
   Tool h = Held(Of(t));
   if (h.origin.empty()) h.origin = "its own record";
   return h;
+}
+
+std::map<std::string, Operation> OperationsAsHeld(const ModeleDocument& d, const std::vector<Figures>& library) {
+  std::map<std::string, Operation> operations;
+  if (!d.Operations) return operations;
+  for (const auto& op : *d.Operations) {
+    if (!op) continue;
+    Operation h;
+    if (d.Outils)
+      for (const auto& t : *d.Outils)
+        if (t && t->IdOutil == op->NumOutil) h.tool = AsHeld(*t, library);
+    h.pass = (op->Passe > 0 ? op->Passe : std::fabs(op->Profondeur)) + std::max(0.0, op->SurepZ);
+    operations["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = h;
+  }
+  return operations;
 }
 
 // ---------------------------------------------------------------------------------------------

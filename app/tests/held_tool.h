@@ -131,6 +131,11 @@ struct Operation {
   double pass = 0;  // mm of stock its flutes may take above the tip (0: not held to one)
 };
 
+// Each operation of `d` by the name the coder's comment gives it ("OPERATION <entity> <operation>"
+// in capitals), held with its tool as AsHeld gives it and its pass: levels at most its pass apart,
+// or one level its depth, the bottom allowance on top.
+std::map<std::string, Operation> OperationsAsHeld(const ModeleDocument& d, const std::vector<Figures>& library);
+
 struct Finding {
   enum Kind { HolderInPart, HolderInStock, OverPass } kind = HolderInPart;
   std::string operation, block, piece;
