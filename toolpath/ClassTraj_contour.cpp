@@ -76,6 +76,12 @@ constexpr double kAuDessusDuNiveau = 1e-5;
 // Metres: how finely the rounds' top is placed, where a closed pocket's section stops widening
 // across the rounds at its floor.
 constexpr double kPasSectionContour = 1e-4;
+// The steepest a pocket's drafted walls are read as walls (tan 15 degrees), and how far (metres) a
+// level's section may fall short of the line the walls above it draw: the part's map places a
+// wall up to a step off (0.1 mm, 0.14 across a diagonal) at each level, and the line read from
+// those levels is as rough.
+constexpr double kPenteParoiMaxi = 0.27;
+constexpr double kJeuDepouille = 0.25e-3;
 
 
 // Metres: two levels closer than this are one.
@@ -351,7 +357,20 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       // by the tool radius: the allowance contour with a tool-radius arc in every corner the
       // tool cannot reach).
       DecalageInverse = false;
-      GeomPtr surep = in.Decale(op.SurepXY / 1000 - elargiBande, 0, false);
+      GeomPtr surep;
+      if (elargiBande > 0) {
+        // The section the part leaves at the band's levels, as the roughing clears it: the
+        // floor's edge pushed out with its corners rounded about the edge's own. Pushed out
+        // square, a corner would run past the walls' upright round wider than the floor's.
+        // (Inverse: a closed profile stays closed at a corner where it starts.)
+        DecalageInverse = true;
+        GeomPtr section = in.Decale(-elargiBande, 0, true);
+        DecalageInverse = false;
+        Exiger(section != nullptr, kEchecSurep);
+        surep = section->Decale(op.SurepXY / 1000, 0, false);
+      } else {
+        surep = in.Decale(op.SurepXY / 1000, 0, false);
+      }
       Exiger(surep != nullptr, kEchecSurep);
       GeomPtr centre = surep->Decale(R, 0, true);
       // Nothing left of a contour of arcs offset by the tool's radius: a round the tool cannot
@@ -925,20 +944,55 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           auto auxParois = [&](double e) { return e >= plusLarge - kMemeSection; };
           size_t bas = 0;
           while (bas + 1 < zs.size() && auxParois(sections.at(zs[bas + 1]))) ++bas;
-          double haut = zs[bas], dessous = bas + 1 < zs.size() ? zs[bas + 1] : zs[bas];
-          if (bas + 1 < zs.size() && auxParois(sections.at(zs[bas]))) {
-            for (int k = 0; k < 24 && haut - dessous > kPasSectionContour; ++k) {
-              const double m = (haut + dessous) / 2;
-              (auxParois(ElargissementSection(profils, m, matiere)) ? haut : dessous) = m;
+          // Walls drafted, the pocket narrowing going down: each level's section is less than the
+          // one above it by what the draft takes over the height between them. The walls go on
+          // down as long as each level's section stays on the line the levels above it draw (at
+          // least three levels on one line: two alone may be a wall's and a round's); their slope
+          // is read from the top down to the last of them.
+          double pente = 0;
+          auto section = [&](size_t k) { return sections.at(zs[k]); };
+          if (bas == 0 && zs.size() >= 3) {
+            double p = (section(0) - section(1)) / (zs[0] - zs[1]);
+            if (p > 0 && p <= kPenteParoiMaxi) {
+              size_t k = 1;
+              while (k + 1 < zs.size() && section(k + 1) >= section(k) - p * (zs[k] - zs[k + 1]) - kJeuDepouille) {
+                ++k;
+                p = (section(0) - section(k)) / (zs[0] - zs[k]);
+              }
+              if (k >= 2 && p > 0) {
+                bas = k;
+                pente = p;
+              }
             }
           }
-          double large = plusLarge;
-          for (size_t k = 0; k <= bas; ++k) large = std::min(large, std::max(0.0, sections.at(zs[k])));
-          if (zs[bas] - haut > kPasSectionContour) large = std::min(large, ElargissementSection(profils, haut, matiere));
-          if (auxParois(large)) {
-            for (size_t k = 0; k <= bas; ++k) niveauxSection.push_back({zs[k] - niv.zBas, large});
-            if (zs[bas] - haut > kPasSectionContour) niveauxSection.push_back({haut - niv.zBas, large});
+          auto surLesParois = [&](double z, double e) {
+            return pente > 0 ? e >= section(bas) - pente * (zs[bas] - z) - kJeuDepouille : auxParois(e);
+          };
+          double haut = zs[bas], dessous = bas + 1 < zs.size() ? zs[bas + 1] : zs[bas];
+          if (bas + 1 < zs.size() && surLesParois(zs[bas], section(bas))) {
+            for (int k = 0; k < 24 && haut - dessous > kPasSectionContour; ++k) {
+              const double m = (haut + dessous) / 2;
+              (surLesParois(m, ElargissementSection(profils, m, matiere)) ? haut : dessous) = m;
+            }
+          }
+          const bool enBas = zs[bas] - haut > kPasSectionContour;
+          if (pente > 0) {
+            // Each level of the drafted walls contoured on its own section (to the hundredth, as
+            // the roughing clears it), the walls' foot on the section found there.
+            auto auCentieme = [](double e) { return std::floor(std::max(0.0, e) * 1e5) / 1e5; };
+            for (size_t k = 0; k <= bas; ++k) niveauxSection.push_back({zs[k] - niv.zBas, auCentieme(section(k))});
+            if (enBas)
+              niveauxSection.push_back({haut - niv.zBas, auCentieme(ElargissementSection(profils, haut, matiere))});
             for (size_t k = bas + 1; k < zs.size(); ++k) niveauxSection.push_back({zs[k] - niv.zBas, 0.0});
+          } else {
+            double large = plusLarge;
+            for (size_t k = 0; k <= bas; ++k) large = std::min(large, std::max(0.0, section(k)));
+            if (enBas) large = std::min(large, ElargissementSection(profils, haut, matiere));
+            if (auxParois(large)) {
+              for (size_t k = 0; k <= bas; ++k) niveauxSection.push_back({zs[k] - niv.zBas, large});
+              if (enBas) niveauxSection.push_back({haut - niv.zBas, large});
+              for (size_t k = bas + 1; k < zs.size(); ++k) niveauxSection.push_back({zs[k] - niv.zBas, 0.0});
+            }
           }
         }
       }

@@ -1,0 +1,296 @@
+// A closed pocket whose walls are drafted (the pocket narrowing going down) and meet its floor
+// through large rounds, its floor picked alone in ardel's scripted session, the proposal confirmed
+// and the phase coded: the finishing contour runs each level of the walls on the section the part
+// leaves there, its corners inside the walls' upright rounds; the program runs through rs274 to
+// its end, cuts nothing of the part and is held with each tool as it stands in the spindle.
+//
+// - A block of our own, 160 x 120, 60 thick, its top at Z 0, with a pocket whose walls lean 3
+//   degrees: 120 x 80 at the top (x 20..140, y 20..100), 50 deep, its floor at Z -50; the walls
+//   meet each other through upright rounds R10 and the floor through rounds R10, so that the
+//   floor's corners are points (the corner rounds' spherical ends shrink to them) and the walls'
+//   corners stand farther in than the floor's edge pushed out square would put them.
+// - The tub NIST CTC 02 (the shared parts): its 290 deep cavity, walls drafted 2 degrees, R25
+//   rounds at the floor's foot (z -290) and in the upright corners.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepOffsetAPI_DraftAngle.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Geom_Plane.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/ardel_session.h"
+#include "app/tests/held_tool.h"
+#include "app/tests/part_check.h"
+#include "app/tests/rs274_check.h"
+#include "app/tests/user_parts.h"
+#include "model/modele.h"
+#include "runtime/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ardel_session::Num;
+
+constexpr double mm = 0.001;
+constexpr double kPi = 3.14159265358979323846;
+
+// The block's pocket: its walls lean kDepouille degrees from the top's outline x 20..140,
+// y 20..100 at Z 0 down to the floor at Z -50.
+constexpr double kDepouille = 3;
+constexpr double kProfondeur = 50;
+constexpr double kDroite = 140;  // the wall x 140 at the top
+
+// The block with its pocket: the pocket's tool, a box over the pocket's top outline, its sides
+// drafted about the block's top so that it narrows going down, its upright edges then its bottom
+// edges rounded R10, cut out of the block.
+TopoDS_Shape BlocAPocheDepouillee() {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -60 * mm), gp_Pnt(160 * mm, 120 * mm, 0)).Shape();
+  const TopoDS_Shape boite =
+      BRepPrimAPI_MakeBox(gp_Pnt(20 * mm, 20 * mm, -kProfondeur * mm), gp_Pnt(kDroite * mm, 100 * mm, 10 * mm)).Shape();
+  BRepOffsetAPI_DraftAngle depouille(boite);
+  const gp_Pln neutre(gp_Pnt(0, 0, 0), gp::DZ());
+  for (TopExp_Explorer ex(boite, TopAbs_FACE); ex.More(); ex.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    const auto plan = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f));
+    if (plan.IsNull() || std::fabs(plan->Pln().Axis().Direction().Z()) > 0.5) continue;
+    depouille.Add(f, gp::DZ(), -kDepouille * kPi / 180, neutre);
+  }
+  depouille.Build();
+  const TopoDS_Shape outil = depouille.Shape();
+  // Upright edges first (the drafted sides' meetings), then the bottom's.
+  BRepFilletAPI_MakeFillet coins(outil);
+  for (TopExp_Explorer ex(outil, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    double f, l;
+    const auto c = BRep_Tool::Curve(e, f, l);
+    if (std::fabs(c->Value(f).Z() - c->Value(l).Z()) > 1 * mm) coins.Add(10 * mm, e);
+  }
+  coins.Build();
+  const TopoDS_Shape arrondi = coins.Shape();
+  BRepFilletAPI_MakeFillet pied(arrondi);
+  for (TopExp_Explorer ex(arrondi, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    double f, l;
+    const auto c = BRep_Tool::Curve(e, f, l);
+    if (c.IsNull()) continue;
+    if (c->Value(f).Z() < (-kProfondeur + 0.01) * mm && c->Value(l).Z() < (-kProfondeur + 0.01) * mm) pied.Add(10 * mm, e);
+  }
+  pied.Build();
+  return BRepAlgoAPI_Cut(bloc, pied.Shape()).Shape();
+}
+
+struct Resultat {
+  fs::path dir;
+  std::string log;
+  TopoDS_Shape piece;  // as it stands in the machine, metres
+  std::shared_ptr<ModeleDocument> doc;
+  fs::path programme, fichier;
+  double dx = 0, dy = 0, dz = 0;  // G54's shift, mm
+};
+
+// The floor picked alone at (x, y, z) (mm, the part's frame), the origin typed at o (mm, no
+// rotation), the phase coded; with `brut`, the phase's stock a block 2 mm over the part.
+Resultat Coder(const std::string& nom, const TopoDS_Shape* forme, const std::string& partage, double x, double y,
+               double z, const double o[3], bool brut) {
+  Resultat r;
+  r.dir = fs::temp_directory_path() / ("poche depouillee " + nom + " " + std::to_string(getpid()));
+  fs::remove_all(r.dir);
+  fs::create_directories(r.dir / "config");
+  std::string fichier;
+  TopoDS_Shape piece;
+  if (forme) {
+    fichier = "bloc.step";
+    piece = userparts::WriteStep(*forme, (r.dir / fichier).string());
+  } else {
+    const fs::path source = userparts::SharedPart(ARDEL_SOURCE_DIR, partage);
+    if (source.empty()) return r;
+    fichier = partage;
+    fs::copy_file(source, r.dir / fichier);
+    piece = part_check::ReadStep(r.dir / fichier);
+  }
+  const std::string comp = fs::path(fichier).stem().string() + "-1";
+  std::ostringstream s;
+  if (brut) {
+    s << ardel_session::DebutFaceSousBloc(fichier, comp, x * mm, y * mm, z * mm, o[0], o[1], o[2]);
+  } else {
+    s << "new assembly\ninsert component " << fichier << "\nname face " << comp << " " << Num(x * mm) << " "
+      << Num(y * mm) << " " << Num(z * mm) << " Choisie\n"
+      << "dialog optSaisie=1 tbX=" << Num(o[0]) << " tbY=" << Num(o[1]) << " tbZ=" << Num(o[2])
+      << " tbA=0 tbB=0 tbC=0 button bOK\ninsert coordsys\n"
+      << "save as essai.SLDASM\ndialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
+      << "select coordsys G54\nselect component " << comp << " append\ndialog button bOK\n"
+      << "command Mise en place des composants\n"
+      << "select face " << comp << " Choisie\ndialog button bOK\ndialog button OK\n";
+  }
+  s << "command Opérations d'usinage\n"
+    << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  const auto fin = ardel_session::Lancer(r.dir, s.str());
+  EXPECT_TRUE(fin.finie && fin.normale) << fin.log;
+  EXPECT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  r.log = fin.log;
+  r.programme = r.dir / "essai_F10.ngc";
+  r.fichier = r.dir / fichier;
+  if (!fs::exists(r.dir / "essai.Vek")) return r;
+  r.doc = std::make_shared<ModeleDocument>();
+  r.doc->Charger((r.dir / "essai.Vek").string());
+  for (const auto& og : *r.doc->Origines)
+    if (og && og->Nom == "G54") r.dx = og->DecalX * 1000, r.dy = og->DecalY * 1000, r.dz = og->DecalZ * 1000;
+  // The part stands on the origin typed without rotation: the machine's frame is the part's less
+  // the origin, plus G54's shift.
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec((r.dx - o[0]) * mm, (r.dy - o[1]) * mm, (r.dz - o[2]) * mm));
+  r.piece = BRepBuilderAPI_Copy(piece, true, false).Shape().Moved(TopLoc_Location(t));
+  return r;
+}
+
+// The coded program through rs274 to its end (the pocket's walls where the part leaves its
+// section at each level), held against the part by the gouge check and with each tool as the
+// shipped library holds it.
+void ControlerProgramme(const Resultat& r) {
+  ASSERT_TRUE(fs::exists(r.programme)) << r.log;
+  ModeleDocument& d = *r.doc;
+  // The part where the assembly holds it, inserted at its own origin: the document's frame.
+  const auto rep = rs274_check::Check(d, r.programme, r.dir, part_check::Matiere(part_check::MapOfStep(r.fichier)));
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
+  for (const auto& f : part_check::Gouges(d, r.dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+
+  const auto bibliotheque = held_tool::ReadLibrary(ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb");
+  const auto operations = held_tool::OperationsAsHeld(d, bibliotheque);
+  Bnd_Box b;
+  BRepBndLib::AddOptimal(r.piece, b, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  b.Get(x0, y0, z0, x1, y1, z1);
+  held_tool::HeightMap tenue(x0 * 1000 - 40, y0 * 1000 - 40, x1 * 1000 + 40, y1 * 1000 + 40, 0.5);
+  tenue.AddSolid(r.piece, 1000);
+  const auto mouvements = held_tool::ProgramMoves(r.dir / "canon.txt", r.programme);
+  for (const auto& f : held_tool::Check(mouvements, operations, tenue, nullptr))
+    ADD_FAILURE() << held_tool::Describe(f, r.dx, r.dy, r.dz);
+}
+
+void Nettoyer(const Resultat& r) {
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+}
+
+// The finishing contour's feeds, in the program's frame (mm).
+std::vector<rs274_check::Motion> AvancesDuContour(const Resultat& r) {
+  std::vector<rs274_check::Motion> out;
+  for (auto m : rs274_check::ParseCanon(rt::ReadLines(r.dir / "canon.txt"))) {
+    if (m.kind == rs274_check::Motion::Traverse || m.operation.find("CONTOUR") == std::string::npos) continue;
+    m.start.x -= r.dx, m.start.y -= r.dy, m.start.z -= r.dz;
+    m.end.x -= r.dx, m.end.y -= r.dy, m.end.z -= r.dz;
+    out.push_back(m);
+  }
+  return out;
+}
+
+// ---- the block of our own -------------------------------------------------------------------
+//
+// The wall x 140 at the top leans in going down: at Z z it stands at x 140 - tan 3° |z|
+// (tan 3° = 0.052408). The floor (Z -50) has the drafted box's bottom, x 22.620..137.380, for
+// outline less the rounds' foot: a round R10 in the 93° between the floor and the wall touches
+// them 10 / tan 46.5° = 9.490 from their meeting, the floor's edge at x 127.890, the wall's foot at
+// Z -50 + 9.490 cos 3° = -40.523 (the rounds' top). The finishing D10 runs its levels 8.667 apart
+// (Z -6.667 .. -50): those above the rounds' top contour the wall each as it stands there, the
+// D10's centre 5 inside it, the section kept 0.15 short of the first node of the part's map found
+// beyond the wall (0 to 0.14 past it) and taken down to the hundredth: the centre 5.01 to 5.16
+// from the wall. Held as one section at every level (the walls straight above their rounds), the
+// levels would stand 0.454 (8.667 x tan 3°) farther off the wall at each level down, or the top
+// one as far into it; before, all but the top one ran on the floor's edge, 11 to 12 inside.
+struct Niveau {
+  double z;    // the level, mm, the program's frame
+  double mur;  // the wall x 140's x there
+};
+const Niveau kNiveaux[] = {{-6.667, 139.6506}, {-15.333, 139.1964}, {-24, 138.7422}, {-32.667, 138.2880}};
+
+TEST(PocheDepouillee, EachWallLevelIsContouredOnItsOwnSection) {
+  RS274_REQUIRE_OR_SKIP();
+  const TopoDS_Shape bloc = BlocAPocheDepouillee();
+  const double o[3] = {0, 0, 0};
+  const Resultat r = Coder("bloc", &bloc, "", 80, 60, -kProfondeur, o, true);
+  EXPECT_EQ(r.log.find("NON TRAITEE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON CODEE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("ENTAILLE"), std::string::npos) << r.log;
+  ASSERT_TRUE(r.doc);
+  ASSERT_EQ(r.doc->Entites->Count(), 1);
+  EXPECT_EQ(r.doc->Entites->Item(1)->NomEU, "POCHE");
+  for (const auto& op : *r.doc->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  ControlerProgramme(r);
+
+  // Along the wall x 140's middle (y 40..80), at each level, the D10's centre farthest out.
+  const auto avances = AvancesDuContour(r);
+  ASSERT_FALSE(avances.empty()) << r.log;
+  for (const Niveau& n : kNiveaux) {
+    double x = -std::numeric_limits<double>::infinity();
+    for (const auto& m : avances)
+      for (const auto& p : rs274_check::Sample(m, 1))
+        if (std::fabs(p.z - n.z) < 1e-3 && p.y > 40 && p.y < 80) x = std::max(x, p.x);
+    EXPECT_GE(n.mur - x, 5.0) << "Z " << n.z;
+    EXPECT_LE(n.mur - x, 5.2) << "Z " << n.z;
+  }
+  Nettoyer(r);
+}
+
+// ---- the tub NIST CTC 02 ---------------------------------------------------------------------
+//
+// From the top, the origin typed on the rim's vertex (-225.015, 0, 0): the cavity's floor
+// (0, 390, -290) is a closed pocket, roughed then contoured. Its walls are the floor's edge
+// (x ±175.706, y 74.294 .. ) pushed out 25 + tan 2° (h - 25) at h above the floor; its upright
+// corners R25, its floor's corners points. Its finishing contour was refused at Z -10.781, its
+// corner run square past the upright round near (423.819, 51.196).
+TEST(Ctc02Cavite, TheCavityFloorsContourCodesAlongItsDraftedWalls) {
+  RS274_REQUIRE_OR_SKIP();
+  const double o[3] = {-225.015, 0, 0};
+  const Resultat r = Coder("ctc02", nullptr, "ctc02.stp", 0, 390, -290, o, false);
+  if (r.log.empty()) GTEST_SKIP() << "shared part ctc02.stp not found";
+  EXPECT_EQ(r.log.find("ENTAILLE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON CODEE"), std::string::npos) << r.log;
+  ASSERT_TRUE(r.doc);
+  for (const auto& op : *r.doc->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  ControlerProgramme(r);
+  // The wall x 209.6 at Z -10.781 (the part's section there) stands at 209.6 + 0.781 tan 2° =
+  // 209.627 at Z -10 and leans in by 100 tan 2° = 3.492 down to Z -110: the contour's levels there
+  // stand as far apart, each its centre 5.01 to 5.16 inside the wall (as on the block above).
+  const auto avances = AvancesDuContour(r);
+  ASSERT_FALSE(avances.empty()) << r.log;
+  auto plusLoin = [&](double z) {
+    double x = -std::numeric_limits<double>::infinity();
+    for (const auto& m : avances)
+      for (const auto& p : rs274_check::Sample(m, 5))
+        if (std::fabs(p.z - z) < 1e-3 && p.y > 150 && p.y < 350) x = std::max(x, p.x);
+    return x;
+  };
+  // The program's X is the part's x + 225.015.
+  const double mur10 = 209.6 + 0.7813 * std::tan(2 * kPi / 180) + 225.015;
+  EXPECT_GE(mur10 - plusLoin(-10), 5.0);
+  EXPECT_LE(mur10 - plusLoin(-10), 5.2);
+  EXPECT_NEAR(plusLoin(-10) - plusLoin(-110), 100 * std::tan(2 * kPi / 180), 0.15);
+  Nettoyer(r);
+}
+
+}  // namespace
