@@ -1368,3 +1368,77 @@ TEST_F(Contour, AnEndPastARoundNarrowerThanTheToolIsDrawnBackClearOfTheWallBeyon
     EXPECT_GT(xMax, 20 + 8);
   }
 }
+
+namespace {
+
+// A closed pocket's floor at Z -20, its edge the rectangle x 25..75, y 20..60, as the part's map
+// tells it (mm): beyond the edge a round R5 rises to walls that lean out 1 in 20 (2.862°) up to
+// the top at Z 0. At h above the floor the walls stand d(h) = 5 + 0.05 (h - 5) beyond the floor's
+// edge, all round it: at a corner, d(h) from the edge's corner point.
+constexpr double kFondDepouille = -20;
+double AuBordDuFond(double x, double y) {
+  const double dx = std::max(25 - x, x - 75), dy = std::max(20 - y, y - 60);
+  if (dx <= 0 && dy <= 0) return std::max(dx, dy);
+  return std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+}
+double HauteurDepouillee(double e) {
+  if (e <= 0) return kFondDepouille;
+  if (e < 5) return kFondDepouille + 5 - std::sqrt(25 - e * e);
+  return std::min(0.0, kFondDepouille + 5 + (e - 5) / 0.05);
+}
+bool MatiereDepouillee(double x, double y, double rayon, double z) {
+  return HauteurDepouillee(AuBordDuFond(x, y) + rayon) > z;
+}
+
+}  // namespace
+
+// The pocket's finishing contour with the Ø10, 20 deep in passes of 5 (levels 15, 10, 5 and 0
+// above the floor), no allowance. The walls' levels each on their own section: d(h) less the 0.15
+// the section keeps short of the part (less the march's last 5 µm), down to the hundredth, less
+// the tool's radius: the centre along the side x 75 at 75 + 5.34 - 5 = 75.34 at Z -5 (d 5.5),
+// 75.09 at Z -10 (5.25), 74.84 at Z -15 (5.0, the rounds' top); on the floor's edge less the
+// radius, x 70, at the floor. Held as one section, the levels at Z -10 and -15 stood 0.25 and 0.5
+// off the wall or the one at Z -5 as far into it. In the corners the centre turns about the edge's
+// corner (75, 60), 0.34 from it at Z -5: pushed out square, the corner stood 0.34 √2 = 0.48 from
+// it, the tool 0.14 into the wall's round.
+TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
+  op.Typoper = 25;
+  op.Profondeur = 20;
+  op.Passe = 5;
+  op.SurepXY = 0;
+  matiere = MatiereDepouillee;
+  const double z = kFondDepouille / 1000;
+  // A closed pocket's outline (3 in its marker's second value), machined from inside (kind 2).
+  auto recs = Profile(2, {Line(0.025, 0.020, z), Line(0.075, 0.020, z), Line(0.075, 0.060, z), Line(0.025, 0.060, z),
+                          Line(0.025, 0.020, z)});
+  recs[0][1] = 3;
+  Run(recs);
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  const rt::ValueCollection& c = *op.colTrajet2;
+  struct Niveau {
+    double z, x;
+  };
+  for (const Niveau n : {Niveau{-5, 75.34}, Niveau{-10, 75.09}, Niveau{-15, 74.84}, Niveau{-20, 70}}) {
+    double x = -1e9;
+    for (long i = 9; i + 7 <= c.Count(); i += 8)
+      if (c.Item(i) > -2 && std::fabs(c.Item(i + 3) * 1000 - n.z) < 1e-6 && c.Item(i + 2) > 0.020 - 1e-9 &&
+          c.Item(i + 2) < 0.060 + 1e-9)
+        x = std::max(x, c.Item(i + 1) * 1000);
+    EXPECT_NEAR(x, n.x, 1e-3) << "Z " << n.z;
+  }
+  // Every point of the centre path, and the middle of every arc, at least the tool's radius from
+  // the part at its level.
+  for (long i = 9; i + 7 <= c.Count(); i += 8) {
+    if (c.Item(i) <= -2) continue;
+    const double px = c.Item(i + 1) * 1000, py = c.Item(i + 2) * 1000, pz = c.Item(i + 3) * 1000;
+    EXPECT_FALSE(MatiereDepouillee(px, py, 5 - 1e-3, pz + 1e-3)) << px << " " << py << " " << pz;
+    const double t = c.Item(i);
+    if ((t != 1 && t != -1) || i + 15 > c.Count() || c.Item(i + 8) <= -2) continue;
+    const double cx = c.Item(i + 5) * 1000, cy = c.Item(i + 6) * 1000;
+    const double qx = c.Item(i + 9) * 1000, qy = c.Item(i + 10) * 1000;
+    const double r = std::hypot(px - cx, py - cy);
+    const double mx = (px - cx) + (qx - cx), my = (py - cy) + (qy - cy), l = std::hypot(mx, my);
+    if (l < 1e-9) continue;
+    EXPECT_FALSE(MatiereDepouillee(cx + r * mx / l, cy + r * my / l, 5 - 1e-3, pz + 1e-3)) << "arc " << px << " " << py;
+  }
+}
