@@ -153,7 +153,7 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
       centre = *copie.colTrajet2;
       return true;
     };
-    const PorteeCoupee p = CouperALaPortee(op, ctx.TenuLibre, ctx.TenuCoupe, elargi);
+    const PorteeCoupee p = CouperALaPortee(op, ctx.TenuLibre, ctx.TenuCoupe, elargi, out.Diametre);
     if (ctx.portee) *ctx.portee = p;
   }
   garde.fini = true;

@@ -28,6 +28,9 @@ constexpr double kCourt = 0.05;
 constexpr double kNiveau = 1e-7;
 // m over the level above that a stretch kept starts again from.
 constexpr double kGarde = 0.001;
+// mm, and how many times, a stretch's way in is looked for further along it.
+constexpr double kGlissement = 1.0;
+constexpr int kGlissements = 12;
 
 using Rec = std::array<double, 8>;
 
@@ -99,10 +102,113 @@ struct Element {
   }
 };
 
+// What the tool's tip cleared over the plane, the lowest it came over each cell (metres; the
+// path's top where it never came), along the path as it stands and along the path as the
+// strategy made it.
+// A move kept may meet no stock the strategy did not mean it to: over every cell within its
+// cutter, the kept path has cut as low as the strategy's had by then, or down to the level above
+// the one the move goes down to (the pass it takes). A move down where a level above was cut
+// short would go into stock no level above cleared, deeper than its pass and its flutes.
+class Degage {
+ public:
+  // Over x0..x1, y0..y1 (metres), for a cutter of radius `rayon`, under the path's top.
+  Degage(double x0, double y0, double x1, double y1, double rayon, double haut) : rayon_(rayon) {
+    // Finer than the cutter's sixteenth, not more cells than a few million: a move may take the
+    // stock a cell's half diagonal and the fringe beyond what was cleared, unseen.
+    pas_ = std::max(std::clamp(rayon / 16, kPasMini, kPasMaxi),
+                    std::sqrt((x1 - x0 + 2 * rayon) * (y1 - y0 + 2 * rayon) / kCellesMaxi));
+    x0_ = x0 - rayon - 2 * pas_, y0_ = y0 - rayon - 2 * pas_;
+    nx_ = static_cast<long>(std::ceil((x1 + rayon + 2 * pas_ - x0_) / pas_)) + 1;
+    ny_ = static_cast<long>(std::ceil((y1 + rayon + 2 * pas_ - y0_) / pas_)) + 1;
+    garde_.assign(static_cast<size_t>(nx_ * ny_), static_cast<float>(haut));
+    prevu_.assign(static_cast<size_t>(nx_ * ny_), static_cast<float>(haut));
+  }
+  // The straight move of the tip from p to q cut: the cells under the cutter lowered to its
+  // higher end (what a move down cut, at the least), on the path kept, or on the strategy's.
+  void Couper(const std::array<double, 3>& p, const std::array<double, 3>& q, bool garde) {
+    const float z = static_cast<float>(std::max(p[2], q[2]));
+    auto& h = garde ? garde_ : prevu_;
+    Cellules(p, q, rayon_, [&](size_t i) {
+      h[i] = std::min(h[i], z);
+      return true;
+    });
+  }
+  // Whether the straight move from p to q meets no stock over `limite` (the top of its pass) but,
+  // for a move of the strategy's own, what the strategy's path met there.
+  bool Libre(const std::array<double, 3>& p, const std::array<double, 3>& q, double limite, bool strategie) const {
+    return Cellules(p, q, std::max(0.0, rayon_ - kFrange), [&](size_t i) {
+      return garde_[i] <= (strategie ? std::max<double>(prevu_[i], limite) : limite) + kTolerance;
+    });
+  }
+
+ private:
+  // m: the cells' side, within these for any cutter.
+  static constexpr double kPasMini = 0.0001, kPasMaxi = 0.001, kCellesMaxi = 4e6;
+  // m: the cutter's edge may take a skin this thick beyond what was cleared (with the cells' half
+  // diagonal, under a millimetre): the levels' reach differs by a few tenths where the part's map
+  // does, and a finishing takes its side allowance so along a wall, full height.
+  static constexpr double kFrange = 0.0005;
+  static constexpr double kTolerance = 1e-5;
+
+  // Each cell whose centre lies within r of the segment p-q, until f says stop.
+  template <class F>
+  bool Cellules(const std::array<double, 3>& p, const std::array<double, 3>& q, double r, F&& f) const {
+    const double dx = q[0] - p[0], dy = q[1] - p[1], l2 = dx * dx + dy * dy;
+    const long i0 = std::max(0L, static_cast<long>(std::floor((std::min(p[0], q[0]) - r - x0_) / pas_)));
+    const long i1 = std::min(nx_ - 1, static_cast<long>(std::ceil((std::max(p[0], q[0]) + r - x0_) / pas_)));
+    const long j0 = std::max(0L, static_cast<long>(std::floor((std::min(p[1], q[1]) - r - y0_) / pas_)));
+    const long j1 = std::min(ny_ - 1, static_cast<long>(std::ceil((std::max(p[1], q[1]) + r - y0_) / pas_)));
+    for (long j = j0; j <= j1; ++j)
+      for (long i = i0; i <= i1; ++i) {
+        const double x = x0_ + (i + 0.5) * pas_, y = y0_ + (j + 0.5) * pas_;
+        const double t = l2 > 0 ? std::clamp(((x - p[0]) * dx + (y - p[1]) * dy) / l2, 0.0, 1.0) : 0;
+        const double ex = x - p[0] - t * dx, ey = y - p[1] - t * dy;
+        if (ex * ex + ey * ey > r * r) continue;
+        if (!f(static_cast<size_t>(j * nx_ + i))) return false;
+      }
+    return true;
+  }
+
+  double rayon_, pas_, x0_, y0_;
+  long nx_, ny_;
+  // As floats: a tenth of a micrometre over a metre.
+  std::vector<float> garde_, prevu_;
+};
+
 struct Tenue {
   const TenuLibreLeLong& libre;
-  bool Libre(const std::array<double, 3>& p, const std::array<double, 3>& q) const {
-    return libre(p[0] * 1000, p[1] * 1000, p[2] * 1000, q[0] * 1000, q[1] * 1000, q[2] * 1000);
+  // The stock the path meets (none: not held), and the levels of the clearing (metres, upward),
+  // its top where none is above.
+  const Degage* degage = nullptr;
+  std::vector<double> niveaux;
+  double zHaut = 0;
+  // Moves of the cut's own (a stretch's entry, a join): held to what the moves kept cleared,
+  // where the strategy's are held to what its own had cleared by then.
+  bool neuf = false;
+  Tenue Neuf() const {
+    Tenue n = *this;
+    n.neuf = true;
+    return n;
+  }
+  // `pied`: the lowest the move's element takes the tip (a move down, the level it goes to);
+  // NaN: the move's own lowest.
+  bool Libre(const std::array<double, 3>& p, const std::array<double, 3>& q,
+             double pied = std::numeric_limits<double>::quiet_NaN()) const {
+    return libre(p[0] * 1000, p[1] * 1000, p[2] * 1000, q[0] * 1000, q[1] * 1000, q[2] * 1000) && Stock(p, q, pied);
+  }
+  // The top of the pass a move whose tip comes down to z takes: on a level, the level above it
+  // (the path's top over the first); elsewhere, z itself.
+  double Limite(double z) const {
+    bool surNiveau = false;
+    for (double n : niveaux) {
+      if (std::fabs(n - z) < 1e-7) surNiveau = true;
+      else if (surNiveau && n > z) return n;
+    }
+    return surNiveau ? std::max(zHaut, z) : z;
+  }
+  bool Stock(const std::array<double, 3>& p, const std::array<double, 3>& q,
+             double pied = std::numeric_limits<double>::quiet_NaN()) const {
+    return !degage || degage->Libre(p, q, Limite(std::isnan(pied) ? std::min(p[2], q[2]) : pied), !neuf);
   }
 };
 
@@ -112,16 +218,21 @@ using Intervalles = std::vector<std::pair<double, double>>;
 Intervalles Garder(const Element& e, const Tenue& t) {
   const double longueur = e.Longueur() * 1000;
   const int n = std::max(1, static_cast<int>(std::ceil(longueur / kPas)));
-  if (!e.courbe && t.Libre(e.En(0), e.En(1))) return {{0, 1}};
+  const double pied = std::min((*e.a)[3], (*e.b)[3]);
+  if (!e.courbe && t.Libre(e.En(0), e.En(1), pied)) return {{0, 1}};
+  // A move down is made whole or not at all: a ramp or a helix stopped half way is no plunge.
+  if (!e.Niveau()) {
+    for (int i = 0; i < n; ++i)
+      if (!t.Libre(e.En(double(i) / n), e.En(double(i + 1) / n), pied)) return {};
+    return {{0, 1}};
+  }
   std::vector<char> libre(static_cast<size_t>(n));
   bool tout = true;
   for (int i = 0; i < n; ++i) {
-    libre[static_cast<size_t>(i)] = t.Libre(e.En(double(i) / n), e.En(double(i + 1) / n));
+    libre[static_cast<size_t>(i)] = t.Libre(e.En(double(i) / n), e.En(double(i + 1) / n), pied);
     tout = tout && libre[static_cast<size_t>(i)];
   }
   if (tout) return {{0, 1}};
-  // A move down is made whole or not at all: a ramp or a helix stopped half way is no plunge.
-  if (!e.Niveau()) return {};
   Intervalles r;
   int i = 0;
   while (i < n) {
@@ -203,6 +314,7 @@ bool DescenteEnHelice(std::vector<Rec>& out, const std::array<double, 3>& haut, 
                       const Rec* helice, const Tenue& t, double surep) {
   const double dz = haut[2] - depart[2];
   if (!helice || dz <= kNiveau) return false;
+  const Tenue tn = t.Neuf();
   const double r = std::hypot((*helice)[1] - (*helice)[5], (*helice)[2] - (*helice)[6]);
   const double pas = (*helice)[4], sens = pas > 0 ? 1 : -1;
   const double balayage = 2 * kPi * dz / std::fabs(pas);
@@ -213,12 +325,12 @@ bool DescenteEnHelice(std::vector<Rec>& out, const std::array<double, 3>& haut, 
     const std::array<double, 3> sommet{cx + r * std::cos(a0), cy + r * std::sin(a0), haut[2]};
     Rec h{7, sommet[0], sommet[1], sommet[2], pas, cx, cy, haut[2]};
     Rec fin{0, depart[0], depart[1], depart[2], 0, 0, 0, 0};
-    if (!t.Libre(haut, sommet) || Garder(Element(h, fin), t) != Intervalles{{0, 1}}) continue;
+    if (!tn.Libre(haut, sommet) || Garder(Element(h, fin), tn) != Intervalles{{0, 1}}) continue;
     // The side allowance kept too: the same helix widened by it stands clear.
     const double re = r + surep;
     const Rec he{7, cx + re * std::cos(a0), cy + re * std::sin(a0), haut[2], pas, cx, cy, haut[2]};
     const Rec fe{0, cx + re * std::cos(a), cy + re * std::sin(a), depart[2], 0, 0, 0, 0};
-    if (surep > 0 && Garder(Element(he, fe), t) != Intervalles{{0, 1}}) continue;
+    if (surep > 0 && Garder(Element(he, fe), Tenue{t.libre}) != Intervalles{{0, 1}}) continue;
     out.push_back(Sommet(0, haut, h));
     out.push_back(h);
     return true;
@@ -226,18 +338,30 @@ bool DescenteEnHelice(std::vector<Rec>& out, const std::array<double, 3>& haut, 
   return false;
 }
 
+// Where the passes left out lie (their tool centres, metres), and their levels.
+struct Zone {
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  double z0 = x0, z1 = -x0;
+  void Ajouter(const Element& e, double s0, double s1) {
+    for (double s : {s0, (s0 + s1) / 2, s1}) {
+      const auto p = e.En(s);
+      x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+      z0 = std::min(z0, p[2]), z1 = std::max(z1, p[2]);
+    }
+  }
+  bool Vide() const { return !std::isfinite(x0); }
+};
+
 struct Bilan {
   double zFond = std::numeric_limits<double>::infinity();
   double total = 0, gardee = 0;
   bool coupee = false;
-  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  // At the floor's level; on the levels above.
+  Zone fond, dessus;
   void Laisse(const Element& e, double s0, double s1) {
     coupee = true;
-    if (!e.Niveau() || std::fabs((*e.a)[3] - zFond) > kNiveau) return;
-    for (double s : {s0, (s0 + s1) / 2, s1}) {
-      const auto p = e.En(s);
-      x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
-    }
+    if (!e.Niveau()) return;
+    (std::fabs((*e.a)[3] - zFond) > kNiveau ? dessus : fond).Ajouter(e, s0, s1);
   }
 };
 
@@ -278,32 +402,135 @@ double Liaison(const std::array<double, 3>& a, const std::array<double, 3>& b, c
     if (n > bas) hauteurs.push_back(n);
   hauteurs.push_back(zHaut);
   std::sort(hauteurs.begin(), hauteurs.end());
+  const Tenue tenu{t.libre};
   for (double z : hauteurs) {
-    if (!t.Libre({a[0], a[1], z}, {b[0], b[1], z})) continue;
-    // On the level of both ends, across it; else over what that level cut.
+    if (!tenu.Libre({a[0], a[1], z}, {b[0], b[1], z})) continue;
+    // On the level of both ends, across it (a pass of its stock); else over what that level cut,
+    // where the moves kept before left nothing above the tip.
     const bool surNiveau = std::fabs(z - a[2]) < kNiveau && std::fabs(z - b[2]) < kNiveau;
-    return surNiveau ? z : std::max(std::min(zHaut, z + kGarde), std::max(a[2], b[2]));
+    const double h = surNiveau ? z : std::max(std::min(zHaut, z + kGarde), std::max(a[2], b[2]));
+    if (!t.Neuf().Stock({a[0], a[1], h}, {b[0], b[1], h}, h)) continue;
+    return h;
   }
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-// A clearing: its level moves kept where the held tool stands clear, the rest left out.
-std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, const CoupeGardee& coupe, Bilan& b,
-                                 double surep) {
-  double zHaut = 0;
-  const auto niveaux = Niveaux(ps, zHaut);
+// The element's stretch s0..s1 cut, on the path kept or on the strategy's.
+void Tracer(Degage& d, const Element& e, double s0, double s1, bool garde) {
+  const int n = e.courbe ? std::max(1, static_cast<int>(std::ceil(e.Longueur() * 1000 * (s1 - s0) / kPas))) : 1;
+  for (int i = 0; i < n; ++i) d.Couper(e.En(s0 + (s1 - s0) * i / n), e.En(s0 + (s1 - s0) * (i + 1) / n), garde);
+}
+
+// A clearing: its level moves kept where the held tool stands clear, the rest left out; with
+// `degage`, every move held against the stock the moves kept before it leave, as it goes.
+std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, Degage* degage,
+                                 const CoupeGardee& coupe, Bilan& b, double surep) {
+  const auto& niveaux = t.niveaux;
+  const double zHaut = t.zHaut;
   std::vector<Profil> sortie;
+  // A move kept: the stock the held tool meets lowered along it, and the path's own.
+  auto couper = [&](const Element& e, double s0, double s1) {
+    Couper(e, s0, s1, coupe);
+    if (degage) Tracer(*degage, e, s0, s1, true);
+  };
   for (const auto& p : ps) {
-    // Kept stretches of the profile: (element, s0, s1), element k from recs[k] to recs[k + 1].
-    struct Morceau {
-      size_t k;
-      double s0, s1;
+    const Rec* helice = HeliceDuProfil(p);
+    // The stretch being kept, or left out from its entry on; its last piece kept so far.
+    bool ouverte = false, laissee = false, dernier = false;
+    size_t kDernier = 0;
+    double sDernier = 0;
+    // The end of a stretch: what follows joins it, or the coder rises from it.
+    auto fermer = [&] {
+      if (ouverte && !laissee && dernier) {
+        const bool auBout = sDernier >= 1 && kDernier + 2 == p.recs.size();
+        const Element ef(p.recs[kDernier], p.recs[kDernier + 1]);
+        sortie.back().recs.push_back(auBout ? p.recs[kDernier + 1]
+                                            : Sommet(0, ef.En(sDernier), p.recs[kDernier + 1]));
+      }
+      ouverte = laissee = dernier = false;
     };
-    std::vector<std::vector<Morceau>> suites;
-    bool ouverte = false;
+    // Onto a stretch from element k at s0: false where it is left out.
+    auto entrer = [&](size_t k, double s0) {
+      const Element e0(p.recs[k], p.recs[k + 1]);
+      const auto depart = e0.En(s0);
+      if ((k == 0 && s0 == 0) || sortie.empty()) {
+        sortie.push_back({p.marqueur, {}});
+        if (k == 0 && s0 == 0) return true;
+        // Onto the level from its clearance over the level above, which cleared it.
+        const double zc = Reprise(niveaux, depart[2], zHaut);
+        if (!(zc > depart[2] + kNiveau)) return true;
+        auto& recs = sortie.back().recs;
+        const std::array<double, 3> haut{depart[0], depart[1], zc};
+        // Into the level's stock on the profile's helix where the tool as held turns one.
+        if (DescenteEnHelice(recs, haut, depart, helice, t, surep)) {
+          couper(Element(recs[recs.size() - 2], recs.back()), 0, 1);
+          couper(Element(recs.back(), Sommet(0, depart, p.recs[k])), 0, 1);
+          return true;
+        }
+        // A cutter does not plunge straight into the stock: straight down only where the profile
+        // turns no helix, over what the levels above cleared (where the stock is held, under a
+        // level above, onto what this level cleared).
+        if (helice || !t.Neuf().Stock(haut, depart, depart[2]) ||
+            (t.degage && t.Limite(depart[2]) < zHaut - kNiveau && !t.degage->Libre(haut, depart, depart[2], false))) {
+          sortie.pop_back();
+          return false;
+        }
+        recs.push_back(Sommet(0, haut, p.recs[k]));
+        couper(Element(recs.back(), Sommet(0, depart, p.recs[k])), 0, 1);
+        return true;
+      }
+      // Joined to what was kept before it, where the held tool stands clear: at the lowest level
+      // over which the move across is clear (what that level cut lies under it), up from the
+      // stretch's end and down onto the next; none: the stretch is left out too.
+      auto& q = sortie.back();
+      const Rec der = q.recs.back();
+      const std::array<double, 3> a{der[1], der[2], der[3]};
+      const double h = Liaison(a, depart, niveaux, zHaut, t);
+      if (std::isnan(h)) return false;
+      // Down from over a level above into this level's stock: on the profile's helix where the
+      // tool as held turns one, not straight; where none turns, the stretch is left out. Straight
+      // down from a level only over what the levels above cleared.
+      const std::array<double, 3> dessus{depart[0], depart[1], h};
+      // Where the stock is held, into it wherever what the moves kept left stands over the level
+      // there; else from over a level above, not on one (which cleared it).
+      const bool dansLeBrut =
+          h > depart[2] + kNiveau &&
+          (t.degage ? !t.degage->Libre(dessus, depart, depart[2], false)
+                    : Reprise(niveaux, depart[2], zHaut) > depart[2] + kNiveau &&
+                          !std::any_of(niveaux.begin(), niveaux.end(), [&](double n) { return std::fabs(n - h) < kNiveau; }));
+      // Where the stock is held, a cutter goes into none straight under a level above, helix or not
+      // in the profile (the first level's stock is the strategy's to know).
+      std::vector<Rec> hel;
+      const bool sousUnNiveau = t.degage && t.Limite(depart[2]) < zHaut - kNiveau;
+      if (dansLeBrut && !DescenteEnHelice(hel, dessus, depart, helice, t, surep) && (helice || sousUnNiveau))
+        return false;
+      if (hel.empty() && h > depart[2] + kNiveau && !t.Neuf().Stock(dessus, depart, depart[2]) &&
+          !DescenteEnHelice(hel, dessus, depart, helice, t, surep))
+        return false;
+      std::vector<std::array<double, 3>> liaison;
+      if (h > a[2] + kNiveau) liaison.push_back({a[0], a[1], h});
+      if (h > depart[2] + kNiveau) liaison.push_back(dessus);
+      std::array<double, 3> ici = a;
+      for (const auto& l : liaison) {
+        q.recs.back()[0] = 0;
+        q.recs.push_back(Sommet(0, l, der));
+        couper(Element(Sommet(0, ici, der), Sommet(0, l, der)), 0, 1);
+        ici = l;
+      }
+      q.recs.back()[0] = 0;
+      if (!hel.empty()) {
+        q.recs.back() = hel[0];
+        q.recs.push_back(hel[1]);
+        couper(Element(hel[0], hel[1]), 0, 1);
+        couper(Element(hel[1], Sommet(0, depart, der)), 0, 1);
+      } else {
+        couper(Element(Sommet(0, ici, der), Sommet(0, depart, der)), 0, 1);
+      }
+      return true;
+    };
     for (size_t k = 0; k + 1 < p.recs.size(); ++k) {
       if (p.recs[k][0] <= -2 || p.recs[k + 1][0] <= -2) {
-        ouverte = false;
+        fermer();
         continue;
       }
       const Element e(p.recs[k], p.recs[k + 1]);
@@ -313,117 +540,46 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       double avant = 0;
       for (const auto& [s0, s1] : gardes) {
         if (s0 > avant) b.Laisse(e, avant, s0);
-        if (!(ouverte && s0 == 0)) suites.emplace_back();
-        suites.back().push_back({k, s0, s1});
-        if (fond) b.gardee += e.Longueur() * (s1 - s0);
-        ouverte = s1 >= 1;
+        double debut = s0;
+        if (!(ouverte && s0 == 0)) {
+          fermer();
+          ouverte = true;
+          // Where the stretch starts at the edge of what the levels above cleared (the held tool
+          // stands clear before it) and no way in fits there (a helix turns within what they
+          // cleared, which the stretch just reaches), a little further along it.
+          bool entre = entrer(k, s0);
+          const double pas = kGlissement / 1000 / std::max(e.Longueur(), 1e-9);
+          const bool auBordDuDegage =
+              !entre && t.degage && e.Niveau() && s0 > 0 && Tenue{t.libre}.Libre(e.En(std::max(0.0, s0 - pas)), e.En(s0));
+          for (int j = 1; !entre && auBordDuDegage && j <= kGlissements && s0 + j * pas < s1; ++j)
+            if ((entre = entrer(k, s0 + j * pas))) debut = s0 + j * pas;
+          laissee = !entre;
+          if (debut > s0) b.Laisse(e, s0, debut);
+        }
+        if (laissee) {
+          b.Laisse(e, s0, s1);
+        } else {
+          // What the stretch cuts is told once it is kept: the moves after it are held against
+          // the stock it leaves.
+          auto& q = sortie.back();
+          q.recs.push_back(debut == 0 ? p.recs[k] : Sommet(p.recs[k][0], e.En(debut), p.recs[k]));
+          // What is kept of an arc too short to be written one is a line.
+          if (e.courbe && (s1 - debut) * e.Longueur() * 1000 < 10 * kCourt) q.recs.back()[0] = 0;
+          couper(e, debut, s1);
+          if (fond) b.gardee += e.Longueur() * (s1 - debut);
+          dernier = true, kDernier = k, sDernier = s1;
+        }
+        if (s1 < 1) fermer();
         avant = s1;
       }
       if (avant < 1) {
         b.Laisse(e, avant, 1);
-        ouverte = false;
+        fermer();
       }
+      // The strategy's path went this way whatever was kept of it.
+      if (degage) Tracer(*degage, e, 0, 1, false);
     }
-    for (const auto& suite : suites) {
-      const auto& premier = suite.front();
-      const Element e0(p.recs[premier.k], p.recs[premier.k + 1]);
-      const auto depart = e0.En(premier.s0);
-      const bool debut = premier.k == 0 && premier.s0 == 0;
-      // A stretch entered into the level's stock, where the tool as held turns no helix down onto
-      // it, is left out: a cutter does not plunge straight into the stock.
-      auto laisser = [&] {
-        for (const auto& m : suite) {
-          const Element e(p.recs[m.k], p.recs[m.k + 1]);
-          b.Laisse(e, m.s0, m.s1);
-          if (e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau) b.gardee -= e.Longueur() * (m.s1 - m.s0);
-        }
-      };
-      if (debut || sortie.empty()) {
-        sortie.push_back({p.marqueur, {}});
-        if (!debut) {
-          // Onto the level from its clearance over the level above, which cleared it.
-          const double zc = Reprise(niveaux, depart[2], zHaut);
-          if (zc > depart[2] + kNiveau) {
-            auto& recs = sortie.back().recs;
-            const std::array<double, 3> haut{depart[0], depart[1], zc};
-            // Into the level's stock on the profile's helix where the tool as held turns one.
-            if (DescenteEnHelice(recs, haut, depart, HeliceDuProfil(p), t, surep)) {
-              Couper(Element(recs[recs.size() - 2], recs.back()), 0, 1, coupe);
-              Couper(Element(recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
-            } else if (HeliceDuProfil(p)) {
-              sortie.pop_back();
-              laisser();
-              continue;
-            } else {
-              recs.push_back(Sommet(0, haut, p.recs[premier.k]));
-              Couper(Element(recs.back(), Sommet(0, depart, p.recs[premier.k])), 0, 1, coupe);
-            }
-          }
-        }
-      } else {
-        // Joined to what was kept before it, where the held tool stands clear: at the lowest
-        // level over which the move across is clear (what that level cut lies under it), up
-        // from the stretch's end and down onto the next; none: the stretch is left out too.
-        auto& q = sortie.back();
-        const Rec der = q.recs.back();
-        const std::array<double, 3> a{der[1], der[2], der[3]};
-        const double h = Liaison(a, depart, niveaux, zHaut, t);
-        if (std::isnan(h)) {
-          for (const auto& m : suite) {
-            const Element e(p.recs[m.k], p.recs[m.k + 1]);
-            b.Laisse(e, m.s0, m.s1);
-            if (e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau) b.gardee -= e.Longueur() * (m.s1 - m.s0);
-          }
-          continue;
-        }
-        // Down from over a level above into this level's stock: on the profile's helix where the
-        // tool as held turns one, not straight; where none turns, the stretch is left out.
-        const std::array<double, 3> dessus{depart[0], depart[1], h};
-        const bool dansLeBrut = h > depart[2] + kNiveau && Reprise(niveaux, depart[2], zHaut) > depart[2] + kNiveau &&
-                                !std::any_of(niveaux.begin(), niveaux.end(), [&](double n) { return std::fabs(n - h) < kNiveau; });
-        std::vector<Rec> helice;
-        if (dansLeBrut && !DescenteEnHelice(helice, dessus, depart, HeliceDuProfil(p), t, surep) && HeliceDuProfil(p)) {
-          laisser();
-          continue;
-        }
-        std::vector<std::array<double, 3>> liaison;
-        if (h > a[2] + kNiveau) liaison.push_back({a[0], a[1], h});
-        if (h > depart[2] + kNiveau) liaison.push_back(dessus);
-        std::array<double, 3> ici = a;
-        for (const auto& l : liaison) {
-          q.recs.back()[0] = 0;
-          q.recs.push_back(Sommet(0, l, der));
-          const Rec de = Sommet(0, ici, der), vers = Sommet(0, l, der);
-          Couper(Element(de, vers), 0, 1, coupe);
-          ici = l;
-        }
-        q.recs.back()[0] = 0;
-        if (!helice.empty()) {
-          q.recs.back() = helice[0];
-          q.recs.push_back(helice[1]);
-          Couper(Element(helice[0], helice[1]), 0, 1, coupe);
-          Couper(Element(helice[1], Sommet(0, depart, der)), 0, 1, coupe);
-        } else {
-          const Rec de = Sommet(0, ici, der), vers = Sommet(0, depart, der);
-          Couper(Element(de, vers), 0, 1, coupe);
-        }
-      }
-      // What the stretch cuts is told once it is kept: the moves after it are held against
-      // the stock it leaves.
-      auto& q = sortie.back();
-      for (const auto& m : suite) {
-        const Element e(p.recs[m.k], p.recs[m.k + 1]);
-        q.recs.push_back(m.s0 == 0 ? p.recs[m.k] : Sommet(p.recs[m.k][0], e.En(m.s0), p.recs[m.k]));
-        // What is kept of an arc too short to be written one is a line.
-        if (e.courbe && (m.s1 - m.s0) * e.Longueur() * 1000 < 10 * kCourt) q.recs.back()[0] = 0;
-        Couper(e, m.s0, m.s1, coupe);
-      }
-      const auto& dernier = suite.back();
-      const bool auBout = dernier.s1 >= 1 && dernier.k + 2 == p.recs.size();
-      const Element ef(p.recs[dernier.k], p.recs[dernier.k + 1]);
-      // The end of a stretch cut short: what follows joins it, or the coder rises from it.
-      q.recs.push_back(auBout ? p.recs[dernier.k + 1] : Sommet(0, ef.En(dernier.s1), p.recs[dernier.k + 1]));
-    }
+    fermer();
   }
   // Profiles of a single point (a stretch whose moves were all left out) say nothing.
   sortie.erase(std::remove_if(sortie.begin(), sortie.end(), [](const Profil& q) { return q.recs.size() < 2; }),
@@ -568,7 +724,7 @@ std::shared_ptr<LintraPath> Fil(std::vector<Profil>& ps, rt::Values& valeurs) {
 bool CoupeeALaPortee(int t) { return t == 15 || t == 16 || (t >= 20 && t <= 23) || t == 25; }
 
 PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, const CoupeGardee& coupe,
-                             const ContourElargi& elargi) {
+                             const ContourElargi& elargi, double diametre) {
   PorteeCoupee r;
   if (!libre || op.Etat != 0 || !CoupeeALaPortee(op.Typoper) || !op.colTrajet || !op.colTrajet2) return r;
   const bool compense = op.Typoper == 15 || op.Typoper == 16 || op.Typoper == 25;
@@ -579,9 +735,29 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   double zHaut = 0;
   const auto niveaux = Niveaux(compense ? centre : ps, zHaut);
   if (niveaux.empty()) return r;
-  const Tenue t{libre};
+  Tenue t{libre};
   Bilan b;
   b.zFond = niveaux.front();
+  // A clearing is held against the stock its own moves kept leave, where the cutter is known.
+  std::optional<Degage> degage;
+  if (!compense && diametre > 0) {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const auto& p : ps)
+      for (const auto& r : p.recs) {
+        if (r[0] <= -2) continue;
+        const bool arc = r[0] == 1 || r[0] == -1 || r[0] == 7;
+        const double ray = arc ? std::hypot(r[1] - r[5], r[2] - r[6]) : 0;
+        const double cx = arc ? r[5] : r[1], cy = arc ? r[6] : r[2];
+        x0 = std::min({x0, r[1], cx - ray}), x1 = std::max({x1, r[1], cx + ray});
+        y0 = std::min({y0, r[2], cy - ray}), y1 = std::max({y1, r[2], cy + ray});
+      }
+    if (x0 <= x1 && y0 <= y1) {
+      degage.emplace(x0, y0, x1, y1, diametre / 2000, zHaut);
+      t.degage = &*degage;
+    }
+  }
+  t.niveaux = niveaux;
+  t.zHaut = zHaut;
   std::vector<Profil> coupes, coupes2;
   double bande = 0;
   if (compense) {
@@ -589,7 +765,7 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
     coupes2 = centre;
     GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande);
   } else {
-    coupes = CouperPasses(ps, t, coupe, b, std::max(0.0, op.SurepXY) / 1000);
+    coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000);
     coupes2 = coupes;
   }
   // Nothing of the floor stands within the held tool's reach: the path stays whole, and its
@@ -610,7 +786,13 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   r.zFond = b.zFond * 1000;
   r.gardee = std::min(1.0, b.gardee / b.total);
   r.bande = bande;
-  if (std::isfinite(b.x0)) r.x0 = b.x0 * 1000, r.y0 = b.y0 * 1000, r.x1 = b.x1 * 1000, r.y1 = b.y1 * 1000;
+  // Nothing of the floor's own passes left out: what the levels above left is named.
+  const Zone& z = b.fond.Vide() ? b.dessus : b.fond;
+  if (!z.Vide()) r.x0 = z.x0 * 1000, r.y0 = z.y0 * 1000, r.x1 = z.x1 * 1000, r.y1 = z.y1 * 1000;
+  if (b.fond.Vide() && !b.dessus.Vide()) {
+    r.auDessus = true;
+    r.zLaisseBas = b.dessus.z0 * 1000, r.zLaisseHaut = b.dessus.z1 * 1000;
+  }
   return r;
 }
 

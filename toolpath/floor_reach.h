@@ -40,13 +40,17 @@ using ContourElargi = std::function<bool(double w, rt::ValueCollection& contour,
 // What a cut left of the floor: whether anything was left out, the floor's level (mm: the
 // lowest level of the path), how much of the floor's passes were kept (0 to 1, their length),
 // where the passes left out at the floor's level lie (their tool centres, mm), and the widest
-// widening of a contour's allowance run instead (mm, 0: none).
+// widening of a contour's allowance run instead (mm, 0: none). Where nothing of the floor's own
+// passes was left out (`auDessus`), the passes left out on the levels above: where they lie, and
+// the lowest and highest of those levels (mm).
 struct PorteeCoupee {
   bool coupee = false;
   double zFond = 0;
   double gardee = 1;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double bande = 0;
+  bool auDessus = false;
+  double zLaisseBas = 0, zLaisseHaut = 0;
 };
 
 // Whether the operation type is one whose path is cut so: a pocket's clearing and finishing,
@@ -56,8 +60,11 @@ bool CoupeeALaPortee(int typoper);
 // Cuts op's path (colTrajet, colTrajet2 and their wires) where `libre` says the held tool does
 // not stand clear; `coupe`, when given, is told every move kept. When nothing of the floor's
 // level would be left, the path is left whole (its check refuses it then, saying why): a
-// refusal only where no position of the held tool on the floor stands clear.
+// refusal only where no position of the held tool on the floor stands clear. With the cutter's
+// `diametre` (mm), a clearing's moves are also held against the stock its own moves kept leave:
+// where a level above was cut short, what lies under it is left out too, every move down (the
+// strategy's, a stretch's re-entry) going into one pass at most.
 PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, const CoupeGardee& coupe = {},
-                             const ContourElargi& elargi = {});
+                             const ContourElargi& elargi = {}, double diametre = 0);
 
 }  // namespace vektrajet

@@ -52,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -192,6 +193,7 @@ const Cas kCas[] = {
     {"OuvertJumeau", 0, {}, -114.9454, -104.14, 83.826, "POCHE OUVERTE", -116.84, true,
      {{56.111, -206.469, 34.503, -206.469}, {34.503, -206.469, 13.293, -185.259}, {13.293, -185.259, 13.293, -182.701}},
      NAN},
+    {"Cavite", 0, {}, 0, -115.57, 0, "POCHE", -128.27, true, {}, NAN},
     // The wall sides y 60 from x 0 to 100 and x 100 from y 60 to 0; the roughing's passes reach
     // Y 60 - 6.3 = 53.7.
     {"PlaqueAPente", 1, {0, 0, 0, 0, 0, 0}, 50, 30, 0, "POCHE OUVERTE", 0, false, {{0, 60, 100, 60}, {100, 60, 100, 0}}, 53.7},
@@ -201,7 +203,7 @@ const Cas kCas[] = {
 
 // The entity's depth, from its walls' top to its floor (mm).
 const std::map<std::string, double> kProfondeurs = {
-    {"Ouvert", 116.84}, {"OuvertJumeau", 116.84}, {"PlaqueAPente", 20}, {"PlaqueACavite", 12}};
+    {"Ouvert", 116.84}, {"OuvertJumeau", 116.84}, {"Cavite", 128.27}, {"PlaqueAPente", 20}, {"PlaqueACavite", 12}};
 
 struct Resultat {
   fs::path dir;
@@ -271,7 +273,8 @@ void ControlerProgramme(const Resultat& r) {
     m.z0 = m.z1 = z;
     return carte->Atteint(&m, 1, rayon, z);
   };
-  const auto rep = rs274_check::Check(d, r.programme, r.dir, matiere);
+  // Every fault, each held against the part below.
+  const auto rep = rs274_check::Check(d, r.programme, r.dir, matiere, std::numeric_limits<size_t>::max());
   EXPECT_EQ(rep.status, 0) << rep.log;
   EXPECT_TRUE(rep.ended) << rep.log;
   // The check holds a closed pocket's walls on the least section its strategy reads over the

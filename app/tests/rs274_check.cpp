@@ -43,7 +43,6 @@ constexpr const char* kInterpreter = "/usr/bin/rs274";
 constexpr double kToolChangeX = 800, kToolChangeY = 600, kToolChangeZ = 1500;
 constexpr double kTolerance = 0.01;  // mm
 constexpr double kStep = 0.25;       // mm between samples of an interpreted move
-constexpr size_t kFaultsShown = 12;
 
 using Polyline = std::vector<Point3>;
 
@@ -680,7 +679,7 @@ int Run(const fs::path& program, const fs::path& table, const fs::path& folder,
 }
 
 Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& folder,
-             const std::function<bool(double x, double y, double rayon, double z)>& matiere) {
+             const std::function<bool(double x, double y, double rayon, double z)>& matiere, size_t montrees) {
   Report rep;
   const fs::path table = folder / "outils.tbl", canon = folder / "canon.txt",
                  log = folder / "rs274.txt";
@@ -790,7 +789,7 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
 
   size_t shown = 0, hidden = 0;
   auto Fault = [&](const std::string& f) {
-    if (shown < kFaultsShown) {
+    if (shown < montrees) {
       rep.faults.push_back(f);
       ++shown;
     } else {

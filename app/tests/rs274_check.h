@@ -133,9 +133,11 @@ JugementOuverture JugeOuverture(const ModeleEntite& eu, const ModeleOperation& o
 // <operation>" comment that starts each of them; the names must be unique in the document.
 // With the part's map (the document's frame, mm: material within a radius of a point above a
 // level), a closed pocket's walls stand where the part leaves its section at each level, as its
-// strategies read it, instead of on its profile.
+// strategies read it, instead of on its profile. The faults past the first `montrees` are counted
+// on a last line, "... and N more".
 Report Check(const ModeleDocument& d, const std::filesystem::path& program,
              const std::filesystem::path& folder,
-             const std::function<bool(double x, double y, double rayon, double z)>& matiere = {});
+             const std::function<bool(double x, double y, double rayon, double z)>& matiere = {},
+             size_t montrees = 12);
 
 }  // namespace rs274_check

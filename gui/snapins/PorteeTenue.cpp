@@ -234,6 +234,8 @@ FondCoupe PorteeDuFond::Bilan(double dx, double dy) const {
   f.gardee = portee_.gardee;
   f.bande = portee_.bande;
   f.x0 = portee_.x0 - dx, f.y0 = portee_.y0 - dy, f.x1 = portee_.x1 - dx, f.y1 = portee_.y1 - dy;
+  if (portee_.auDessus)
+    f.dessus0 = portee_.zLaisseBas - portee_.zFond, f.dessus1 = portee_.zLaisseHaut - portee_.zFond;
   if (tenue_) {
     const auto a = tenue_->ArretAu(portee_.zFond);
     f.troncon = a.troncon;
@@ -271,12 +273,17 @@ std::string TexteFondALaPortee(const std::string& entite, double zFond, const st
   std::string conseil;
   for (const auto& c : coupes) {
     const long pourcent = std::lround(std::clamp(c.gardee, 0.0, 1.0) * 100);
-    // A contour run further off its walls leaves a band of that width; passes cut short, a zone.
+    // A contour run further off its walls leaves a band of that width; passes cut short, a zone:
+    // on the floor, or where the floor's passes were all kept, on the levels above it.
+    const std::string zone = " entre X " + arrondi(c.x0) + " et X " + arrondi(c.x1) + ", Y " + arrondi(c.y0) +
+                             " et Y " + arrondi(c.y1);
     texte += "\r\nL'outil " + c.outil +
-             (c.bande > 0 ? " laisse une bande de " + Mm(c.bande) + " mm le long des parois"
-                          : " laisse le fond non usiné le long des parois entre X " + arrondi(c.x0) + " et X " +
-                                arrondi(c.x1) + ", Y " + arrondi(c.y0) + " et Y " + arrondi(c.y1) +
-                                " (ses passes en usinent " + std::to_string(pourcent) + " %)") +
+             (c.bande > 0     ? " laisse une bande de " + Mm(c.bande) + " mm le long des parois"
+              : c.dessus1 > 0 ? " laisse de la matière le long des parois de Z " + arrondi(zFond + c.dessus0) +
+                                    " à Z " + arrondi(zFond + c.dessus1) + "," + zone + " (ses passes usinent " +
+                                    std::to_string(pourcent) + " % du fond)"
+                              : " laisse le fond non usiné le long des parois" + zone + " (ses passes en usinent " +
+                                    std::to_string(pourcent) + " %)") +
              (c.troncon.empty() ? std::string(".")
                                 : " : plus près, " + c.troncon +
                                       (c.hauteur > 0 ? ", à " + Mm(c.hauteur) + " mm au-dessus de sa pointe," : std::string()) +

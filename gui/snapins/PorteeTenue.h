@@ -114,6 +114,9 @@ struct FondCoupe {
   double gardee = 1;                        // the share of the floor's passes kept
   double bande = 0;                         // a contour's: how much further off the walls it runs (mm)
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // mm: where the passes left out at the floor lie
+  // mm over the floor: the lowest and highest levels of the passes left out, where none of the
+  // floor's own were (the stock left along the walls above it; both 0: at the floor)
+  double dessus0 = 0, dessus1 = 0;
   std::string troncon;                      // the piece of the tool that stops it
   double hauteur = 0;                       // its height above the tip (mm)
   bool brut = false;                        // the stock left along the walls stopped it too

@@ -244,6 +244,114 @@ TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
   EXPECT_NEAR(longueur, 5 + 53.5 + 5 + 93 + 5 + 53.5 + 5, 0.05);
 }
 
+// Two levels along X from -100 to 100, Z 5 and Z 0 (the path's top Z 10), a cutter Ø10. The held
+// tool is stopped at Z 5 over |X| < 20 (stock standing over the level there, say) but clear at
+// Z 0 and from Z 8 up. The level at Z 5 is kept up to X -20 and from X 20 on, so it cleared the
+// stock to X -15 and from X 15 (its cutter's radius on). The level at Z 0 goes no nearer than
+// its cutter's edge, less the 0.5 mm skin it may take beside what was cleared: its centre stops
+// at X -15 - 4.5 = -19.5 (to the next cell of the stock's grid, 0.3125 mm, beyond). It is not
+// entered again east of the stock: it would come straight down into its own level's stock there,
+// and its profile turns no helix. Without the cutter's size it crosses the stock two passes deep.
+TEST(CouperALaPortee, ALevelBelowOneCutShortIsHeldToWhatItCleared) {
+  Chemin c;
+  c.Profil().P(0, -100, 0, 10).P(0, -100, 0, 5).P(0, 100, 0, 5).P(0, 100, 0, 10);
+  c.Profil().P(0, -100, 0, 10).P(0, -100, 0, 0).P(0, 100, 0, 0).P(0, 100, 0, 10);
+  const TenuLibreLeLong libre = [](double x0, double, double z0, double x1, double, double z1) {
+    const double z = std::min(z0, z1);
+    return z < 4 || z >= 8 || std::min(x0, x1) >= 20 || std::max(x0, x1) <= -20;
+  };
+  auto sans = Operation(20, c);
+  ASSERT_TRUE(CouperALaPortee(*sans, libre).coupee);
+  const auto p0 = Profils(*sans->colTrajet);
+  ASSERT_EQ(p0.size(), 2u);
+  ASSERT_EQ(p0[1].size(), 4u);
+  EXPECT_NEAR(p0[1][2][1], 100, 1e-9);
+
+  auto op = Operation(20, c);
+  const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 10);
+  ASSERT_TRUE(r.coupee);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 2u);
+  // The upper level as before: up to X -20, over at Z 6, down at X 20.
+  EXPECT_NEAR(p[0][2][1], -20, 0.02);
+  // The floor: down at X -100, along to the stock's edge.
+  const auto& f = p[1];
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_NEAR(f[1][1], -100, 1e-9);
+  EXPECT_NEAR(f[1][3], 0, 1e-9);
+  EXPECT_GE(f[2][1], -19.5 - 0.02);
+  EXPECT_LE(f[2][1], -19.5 + 0.45);
+  EXPECT_NEAR(f[2][3], 0, 1e-9);
+  // What is left of the floor, named: from the stock's edge to X 100.
+  EXPECT_FALSE(r.auDessus);
+  EXPECT_NEAR(r.x0, f[2][1], 1e-6);
+  EXPECT_NEAR(r.x1, 100, 1e-9);
+}
+
+// A level under one cut short, entered on its helix (R3 about (-60, 0), 1 mm a turn) where the
+// levels above never came. The level at Z 5 runs to and fro along X from -60 to 60 at Y -8, -4,
+// 0, 4 and 8; the held tool is stopped along it west of X -40 (moves down pass), clear elsewhere:
+// it cleared from X -45 on (its Ø10's edge beyond X -40), less the scallops between its passes.
+// The floor's helix would take the cutter 5 mm into stock no level cleared: it is left out. The
+// floor's pass along Y 0 is kept from X -45 + 4.5 = -40.5 (its cutter's edge at what Z 5
+// cleared, less 0.5), or a little further where its way in fits: down from the path's top, over
+// which it joins the level above, on a helix like the profile's, turned within what Z 5 cleared.
+// Nothing of the floor stands west of X -40.5.
+TEST(CouperALaPortee, AHelixIntoStockNoLevelClearedIsLeftOut) {
+  Chemin c;
+  c.Profil().P(0, -60, -8, 10).P(0, -60, -8, 5);
+  for (int i = 0; i < 5; ++i) {
+    const double y = -8 + 4 * i, x0 = i % 2 ? 60 : -60;
+    if (i > 0) c.P(0, x0, y, 5);
+    c.P(0, -x0, y, 5);
+  }
+  c.P(0, 60, 8, 10);
+  c.Profil().P(7, -57, 0, 6, -60, 0).P(0, -57, 0, 0).P(0, 60, 0, 0).P(0, 60, 0, 10);
+  const size_t helice = c.v.size() / 8 - 4;
+  c.v[8 * helice + 4] = 0.001;  // the helix's pitch (m a turn)
+  const TenuLibreLeLong libre = [](double x0, double, double z0, double x1, double, double z1) {
+    return std::fabs(z0 - z1) > 1e-6 || std::fabs(z0 - 5) > 0.1 || std::min(x0, x1) >= -40;
+  };
+  auto sans = Operation(20, c);
+  const PorteeCoupee r0 = CouperALaPortee(*sans, libre);
+  ASSERT_TRUE(r0.coupee);
+  const auto p0 = Profils(*sans->colTrajet);
+  ASSERT_EQ(p0.size(), 2u);
+  EXPECT_EQ(p0[1][0][0], 7);
+  // Nothing of the floor left out: the zone named is what Z 5 left, X -60 to -40 over its five
+  // passes.
+  EXPECT_NEAR(r0.gardee, 1, 1e-9);
+  EXPECT_TRUE(r0.auDessus);
+  EXPECT_NEAR(r0.zLaisseBas, 5, 1e-9);
+  EXPECT_NEAR(r0.zLaisseHaut, 5, 1e-9);
+  EXPECT_NEAR(r0.x0, -60, 1e-9);
+  EXPECT_NEAR(r0.x1, -40, 0.02);
+  EXPECT_NEAR(r0.y0, -8, 1e-9);
+  EXPECT_NEAR(r0.y1, 8, 1e-9);
+
+  auto op = Operation(20, c);
+  const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 10);
+  ASSERT_TRUE(r.coupee);
+  // The floor left out west of where it is kept: the zone is the floor's.
+  EXPECT_FALSE(r.auDessus);
+  EXPECT_NEAR(r.x0, -57, 1e-9);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 1u);
+  int helices = 0;
+  double debut = 1e9;
+  for (size_t k = 0; k < p[0].size(); ++k) {
+    const auto& r = p[0][k];
+    if (r[0] == 7) ++helices;
+    if (r[3] > 5 - 1e-9) continue;
+    if (r[3] < 1e-9) debut = std::min(debut, r[1]);
+    EXPECT_GE(r[1], -40.5 - 0.02) << k << ": " << r[1] << " " << r[3];
+  }
+  EXPECT_EQ(helices, 1);
+  EXPECT_LE(debut, -40.5 + 12);
+  EXPECT_NEAR(p[0][p[0].size() - 2][1], 60, 1e-9);
+  EXPECT_NEAR(p[0][p[0].size() - 2][3], 0, 1e-9);
+}
+
 // Through the dispatch, an open groove 22 x 50 (X 0 to 50), 10 deep, its passes of a D10 at
 // Y 5, 9, 13, 17 from X -5 to 55 at Z 6.667, 3.333 and 0 (as the open pocket's own test works
 // them out), beside a wall beyond X 30 that the held tool reaches less far as it goes down: clear

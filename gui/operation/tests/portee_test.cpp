@@ -171,3 +171,38 @@ TEST(PorteeTenue, AContourKeptRaisedIsToldFromTheSameReadDownToItsFoot) {
   courte->Remove(32);
   EXPECT_EQ(corvane::LeveeDepuis(*lue, *courte), -1);
 }
+
+// The floor's box: what each tool leaves, where, and what takes it.
+TEST(PorteeTenue, TheFloorsBoxNamesWhatEachToolLeavesWhere) {
+  struct Cas {
+    corvane::FondCoupe coupe;
+    const char* ligne;
+  };
+  corvane::FondCoupe bande;
+  bande.outil = "FRAISE 2T D10";
+  bande.bande = 23.1;
+  bande.troncon = "le porte-outil (Ø63)";
+  bande.hauteur = 122;
+  corvane::FondCoupe fond;
+  fond.outil = "FRAISE D'EBAUCHE D12";
+  fond.gardee = 0.594;
+  fond.x0 = 19.7934, fond.x1 = 285.925, fond.y0 = -199.969, fond.y1 = -22.737;
+  // Every pass of the floor kept, stock left along the walls from 40 to 100 above it (Z -250
+  // to Z -190 over a floor at Z -290).
+  corvane::FondCoupe dessus = fond;
+  dessus.gardee = 1;
+  dessus.dessus0 = 40, dessus.dessus1 = 100;
+  const Cas cas[] = {
+      {bande, "L'outil FRAISE 2T D10 laisse une bande de 23.1 mm le long des parois : plus près, le porte-outil "
+              "(Ø63), à 122 mm au-dessus de sa pointe, entrerait dans une paroi."},
+      {fond, "L'outil FRAISE D'EBAUCHE D12 laisse le fond non usiné le long des parois entre X 19.793 et X 285.925, "
+             "Y -199.969 et Y -22.737 (ses passes en usinent 59 %)."},
+      {dessus, "L'outil FRAISE D'EBAUCHE D12 laisse de la matière le long des parois de Z -250 à Z -190, entre "
+               "X 19.793 et X 285.925, Y -199.969 et Y -22.737 (ses passes usinent 100 % du fond)."},
+  };
+  for (const auto& c : cas) {
+    const std::string texte = corvane::TexteFondALaPortee("POCHE", -290, {c.coupe});
+    EXPECT_NE(texte.find(std::string("\r\n") + c.ligne + "\r\n"), std::string::npos) << texte;
+    EXPECT_EQ(texte.find("FOND USINE A DISTANCE DE SES PAROIS\r\nPOCHE : le fond à Z -290 "), 0u) << texte;
+  }
+}
