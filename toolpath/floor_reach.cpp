@@ -423,8 +423,9 @@ void Tracer(Degage& d, const Element& e, double s0, double s1, bool garde) {
 
 // A clearing: its level moves kept where the held tool stands clear, the rest left out; with
 // `degage`, every move held against the stock the moves kept before it leave, as it goes.
+// `entreeDouce`: the operation enters the stock by a ramp or a helix, never straight.
 std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, Degage* degage,
-                                 const CoupeGardee& coupe, Bilan& b, double surep) {
+                                 const CoupeGardee& coupe, Bilan& b, double surep, bool entreeDouce) {
   const auto& niveaux = t.niveaux;
   const double zHaut = t.zHaut;
   std::vector<Profil> sortie;
@@ -471,7 +472,8 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
         // turns no helix, over what the levels above cleared (where the stock is held, under a
         // level above, onto what this level cleared).
         if (helice || !t.Neuf().Stock(haut, depart, depart[2]) ||
-            (t.degage && t.Limite(depart[2]) < zHaut - kNiveau && !t.degage->Libre(haut, depart, depart[2], false))) {
+            (t.degage && entreeDouce && t.Limite(depart[2]) < zHaut - kNiveau &&
+             !t.degage->Libre(haut, depart, depart[2], false))) {
           sortie.pop_back();
           return false;
         }
@@ -498,10 +500,11 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
           (t.degage ? !t.degage->Libre(dessus, depart, depart[2], false)
                     : Reprise(niveaux, depart[2], zHaut) > depart[2] + kNiveau &&
                           !std::any_of(niveaux.begin(), niveaux.end(), [&](double n) { return std::fabs(n - h) < kNiveau; }));
-      // Where the stock is held, a cutter goes into none straight under a level above, helix or not
-      // in the profile (the first level's stock is the strategy's to know).
+      // Where the stock is held and the operation enters it by a ramp or a helix, a cutter goes
+      // into none straight under a level above, helix or not in the profile (the first level's
+      // stock is the strategy's to know).
       std::vector<Rec> hel;
-      const bool sousUnNiveau = t.degage && t.Limite(depart[2]) < zHaut - kNiveau;
+      const bool sousUnNiveau = t.degage && entreeDouce && t.Limite(depart[2]) < zHaut - kNiveau;
       if (dansLeBrut && !DescenteEnHelice(hel, dessus, depart, helice, t, surep) && (helice || sousUnNiveau))
         return false;
       if (hel.empty() && h > depart[2] + kNiveau && !t.Neuf().Stock(dessus, depart, depart[2]) &&
@@ -765,7 +768,8 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
     coupes2 = centre;
     GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande);
   } else {
-    coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000);
+    coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000,
+                          op.Accostage == 1 || op.Accostage == 2);
     coupes2 = coupes;
   }
   // Nothing of the floor stands within the held tool's reach: the path stays whole, and its

@@ -251,7 +251,8 @@ TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
 // its cutter's edge, less the 0.5 mm skin it may take beside what was cleared: its centre stops
 // at X -15 - 4.5 = -19.5 (to the next cell of the stock's grid, 0.3125 mm, beyond). It is not
 // entered again east of the stock: it would come straight down into its own level's stock there,
-// and its profile turns no helix. Without the cutter's size it crosses the stock two passes deep.
+// where the operation enters by a helix and its profile turns none. Without the cutter's size it
+// crosses the stock two passes deep.
 TEST(CouperALaPortee, ALevelBelowOneCutShortIsHeldToWhatItCleared) {
   Chemin c;
   c.Profil().P(0, -100, 0, 10).P(0, -100, 0, 5).P(0, 100, 0, 5).P(0, 100, 0, 10);
@@ -268,6 +269,7 @@ TEST(CouperALaPortee, ALevelBelowOneCutShortIsHeldToWhatItCleared) {
   EXPECT_NEAR(p0[1][2][1], 100, 1e-9);
 
   auto op = Operation(20, c);
+  op->Accostage = 2;
   const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 10);
   ASSERT_TRUE(r.coupee);
   const auto p = Profils(*op->colTrajet);
