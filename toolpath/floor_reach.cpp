@@ -646,6 +646,8 @@ double Elargissement(Elargis& e, size_t i, const Tenue& t) {
 void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, const Tenue& t, const CoupeGardee& coupe,
                    const ContourElargi& elargi, Bilan& b, double& bande) {
   Elargis e{elargi, centre.size(), {}};
+  // Metres: how near the last profile's end the coder runs the next one on from it.
+  constexpr double kReprise = 0.1e-3;
   std::vector<Profil> gardes, gardes2;
   for (size_t i = 0; i < centre.size(); ++i) {
     const Profil* p = &centre[i];
@@ -659,6 +661,26 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
       libre = true;
       bande = std::max(bande, w);
     }
+    // The coder runs a profile that starts within a tenth of a millimetre of where the last one
+    // kept ended on from it, its compensation kept on: no re-entry, the control turning about the
+    // start off the path. One that would start so near is run a tenth wider or more, clear of it.
+    auto pres = [&](const Profil& a) {
+      if (gardes.empty() || a.recs.empty()) return false;
+      const auto& f = gardes.back().recs.back();
+      const double d = std::hypot(a.recs[0][1] - f[1], a.recs[0][2] - f[2]);
+      return d > 1e-6 && d <= kReprise;
+    };
+    if (libre && elargi && pres(*q))
+      for (int k = 1; k <= 5; ++k) {
+        const double w2 = std::round(w * 10 + k) / 10;
+        const auto* r = e.A(w2);
+        if (!r || !ProfilLibre(r->second[i], t) || pres(r->first[i])) continue;
+        q = &r->first[i];
+        p = &r->second[i];
+        w = w2;
+        bande = std::max(bande, w);
+        break;
+      }
     // The floor's length of the profile as it was: kept, or left (its place the zone left).
     for (size_t k = 0; k + 1 < centre[i].recs.size(); ++k) {
       const auto& recs = centre[i].recs;
