@@ -454,9 +454,12 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
     auto entrer = [&](size_t k, double s0) {
       const Element e0(p.recs[k], p.recs[k + 1]);
       const auto depart = e0.En(s0);
-      if ((k == 0 && s0 == 0) || sortie.empty()) {
+      // The profile's own start, which the coder comes straight down onto from its clearance: only
+      // where nothing the moves kept left stands over it but what the strategy's path left there.
+      const bool debut = k == 0 && s0 == 0 && (!t.degage || t.degage->Libre(depart, depart, depart[2], true));
+      if (debut || sortie.empty()) {
         sortie.push_back({p.marqueur, {}});
-        if (k == 0 && s0 == 0) return true;
+        if (debut) return true;
         // Onto the level from its clearance over the level above, which cleared it.
         const double zc = Reprise(niveaux, depart[2], zHaut);
         if (!(zc > depart[2] + kNiveau)) return true;
