@@ -15,13 +15,11 @@
 #include <unistd.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -196,17 +194,9 @@ void ControlerProgramme(const Resultat& r, bool document) {
   const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
   for (const auto& f : part_check::Gouges(d, r.dir / "canon.txt", *carte)) ADD_FAILURE() << f;
 
-  const auto bibliotheque = held_tool::ReadLibrary(ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb");
-  const auto operations = held_tool::OperationsAsHeld(d, bibliotheque);
-  Bnd_Box b;
-  BRepBndLib::AddOptimal(r.piece, b, false, false);
-  double x0, y0, z0, x1, y1, z1;
-  b.Get(x0, y0, z0, x1, y1, z1);
-  held_tool::HeightMap tenue(x0 * 1000 - 40, y0 * 1000 - 40, x1 * 1000 + 40, y1 * 1000 + 40, 0.5);
-  tenue.AddSolid(r.piece, 1000);
-  const auto mouvements = held_tool::ProgramMoves(r.dir / "canon.txt", r.programme);
-  for (const auto& f : held_tool::Check(mouvements, operations, tenue, nullptr))
-    ADD_FAILURE() << held_tool::Describe(f, r.dx, r.dy, r.dz);
+  for (const auto& f : held_tool::HoldAgainstPart(d, r.piece, ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb",
+                                                   r.dir / "canon.txt", r.programme, r.dx, r.dy, r.dz))
+    ADD_FAILURE() << f;
 }
 
 void Nettoyer(const Resultat& r) {

@@ -24,7 +24,6 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -41,7 +40,6 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
-#include <Bnd_Box.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS_Shape.hxx>
@@ -301,17 +299,9 @@ void ControlerProgramme(const Resultat& r) {
   }
   for (const auto& f : part_check::Gouges(d, r.dir / "canon.txt", *carte)) ADD_FAILURE() << f;
 
-  const auto bibliotheque = held_tool::ReadLibrary(ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb");
-  const auto operations = held_tool::OperationsAsHeld(d, bibliotheque);
-  Bnd_Box b;
-  BRepBndLib::AddOptimal(r.piece, b, false, false);
-  double x0, y0, z0, x1, y1, z1;
-  b.Get(x0, y0, z0, x1, y1, z1);
-  held_tool::HeightMap tenue(x0 * 1000 - 40, y0 * 1000 - 40, x1 * 1000 + 40, y1 * 1000 + 40, 0.5);
-  tenue.AddSolid(r.piece, 1000);
-  const auto mouvements = held_tool::ProgramMoves(r.dir / "canon.txt", r.programme);
-  for (const auto& f : held_tool::Check(mouvements, operations, tenue, nullptr))
-    ADD_FAILURE() << held_tool::Describe(f, r.dx, r.dy, r.dz);
+  for (const auto& f : held_tool::HoldAgainstPart(d, r.piece, ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb",
+                                                   r.dir / "canon.txt", r.programme, r.dx, r.dy, r.dz))
+    ADD_FAILURE() << f;
 }
 
 // The feeds of the interpreted program, in the program's frame (mm).

@@ -1,7 +1,9 @@
 // A program held with its tools as they stand in the spindle, against the part and the stock.
 #include "app/tests/held_tool.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
@@ -527,6 +529,22 @@ std::string Describe(const Finding& f, double dx, double dy, double dz) {
   s << " on " << f.block << " (tip at X" << Mm(f.x - dx) << " Y" << Mm(f.y - dy) << " Z" << Mm(f.z - dz) << ")";
   if (f.firstBlock != f.block) s << ", first on " << f.firstBlock << " (" << f.firstDepth << ")";
   return s.str();
+}
+
+std::vector<std::string> HoldAgainstPart(const ModeleDocument& d, const TopoDS_Shape& part,
+                                         const std::filesystem::path& library, const std::filesystem::path& canon,
+                                         const std::filesystem::path& program, double dx, double dy, double dz) {
+  const auto operations = OperationsAsHeld(d, ReadLibrary(library));
+  Bnd_Box b;
+  BRepBndLib::AddOptimal(part, b, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  b.Get(x0, y0, z0, x1, y1, z1);
+  HeightMap piece(x0 * 1000 - 40, y0 * 1000 - 40, x1 * 1000 + 40, y1 * 1000 + 40, 0.5);
+  piece.AddSolid(part, 1000);
+  std::vector<std::string> out;
+  for (const auto& f : Check(ProgramMoves(canon, program), operations, piece, nullptr))
+    out.push_back(Describe(f, dx, dy, dz));
+  return out;
 }
 
 }  // namespace held_tool

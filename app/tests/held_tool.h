@@ -164,4 +164,11 @@ std::vector<Finding> Check(const std::vector<Move>& moves, const std::map<std::s
 // (mm) taken off the machine's.
 std::string Describe(const Finding& f, double dx = 0, double dy = 0, double dz = 0);
 
+// A session's program, as the interpreter ran it (`canon`), held against the part alone (`part`
+// in metres, as it stands in the machine) with each of d's operations' tools as `library` holds
+// them: each finding in words, the work offset (dx, dy, dz, mm) taken off.
+std::vector<std::string> HoldAgainstPart(const ModeleDocument& d, const TopoDS_Shape& part,
+                                         const std::filesystem::path& library, const std::filesystem::path& canon,
+                                         const std::filesystem::path& program, double dx, double dy, double dz);
+
 }  // namespace held_tool
