@@ -135,8 +135,12 @@ class Degage {
   }
   // Whether the straight move from p to q meets no stock over `limite` (the top of its pass) but,
   // for a move of the strategy's own, what the strategy's path met there.
+  // A move going down (a helix, a ramp) is held over its whole cutter: the stock it meets a few
+  // tenths beyond what was cleared stands as high as the levels above left it, all of it ahead of
+  // its flutes as it goes down.
   bool Libre(const std::array<double, 3>& p, const std::array<double, 3>& q, double limite, bool strategie) const {
-    return Cellules(p, q, std::max(0.0, rayon_ - kFrange), [&](size_t i) {
+    const double frange = p[2] != q[2] ? 0.0 : kFrange;
+    return Cellules(p, q, std::max(0.0, rayon_ - frange), [&](size_t i) {
       return garde_[i] <= (strategie ? std::max<double>(prevu_[i], limite) : limite) + kTolerance;
     });
   }

@@ -160,9 +160,14 @@ std::shared_ptr<ClassGeom> SectionElargie(ClassGeom& travail, double d) {
 
 // The profile set with each element pushed out by its own widening e (metres, indexed by the
 // record that starts it, as ElargissementsParElement gives them): a line along its normal, an
-// arc about its centre; where two neighbours moved apart, a line joins them. The result is cleaned
+// arc about its centre; where two neighbours moved apart, a line joins them, or at a corner
+// widened more than `outil` (the tool's radius and allowance, metres) a round about it. The result is cleaned
 // by the offset engine as SectionElargie's. Nothing when it fails.
-std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const std::vector<double>& e) {
+// Radians: a profile turning more than this at a vertex has a corner there, not a curve cut
+// into lines.
+constexpr double kCoinVif = 20 * kPi / 180;
+
+std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const std::vector<double>& e, double outil) {
   rt::ValueCollection& w = rt::Obj(travail.colGeom);
   const long n = w.Count();
   if (static_cast<long>(e.size()) != n + 1) return nullptr;
@@ -170,6 +175,10 @@ std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const st
     double x, y;
     long source;  // the record whose type, heights and centre the vertex keeps
     bool jonction;
+    // The element's point on the profile and the unit normal towards the part there: the
+    // start's for its first vertex, the end's for its last.
+    double px = 0, py = 0, nx = 0, ny = 0;
+    double d = 0;  // its widening
   };
   auto marqueur = [&](long k) { return !w.IsText(k) && (w.Item(k) == -2 || w.Item(k) == -4); };
   ClassGeom brut;
@@ -199,18 +208,26 @@ std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const st
       const double ax = w.Item(v + 1), ay = w.Item(v + 2), bx = w.Item(v + 9), by = w.Item(v + 10);
       const double d = std::isnan(e[static_cast<size_t>(v)]) ? 0 : e[static_cast<size_t>(v)];
       double sx = ax, sy = ay, fx = bx, fy = by;
+      double nax = 0, nay = 0, nbx = 0, nby = 0;
       if (t == 0) {
         const double l = std::hypot(bx - ax, by - ay);
         if (l > 1e-9) {
           // The part lies right of every profile.
           const double nx = (by - ay) / l, ny = -(bx - ax) / l;
           sx += d * nx, sy += d * ny, fx += d * nx, fy += d * ny;
+          nax = nbx = nx, nay = nby = ny;
         }
       } else {
         const double cx = w.Item(v + 5), cy = w.Item(v + 6);
         const double r = std::hypot(ax - cx, ay - cy);
         // Counter-clockwise, the centre is on the left: the part beyond the arc, away from it.
         const double r2 = r + (t > 0 ? d : -d);
+        if (r > 1e-9) {
+          const double sens = t > 0 ? 1 : -1;
+          nax = sens * (ax - cx) / r, nay = sens * (ay - cy) / r;
+          const double rb = std::hypot(bx - cx, by - cy);
+          if (rb > 1e-9) nbx = sens * (bx - cx) / rb, nby = sens * (by - cy) / rb;
+        }
         if (r < 1e-9 || r2 < 1e-7) {
           sx = fx = cx, sy = fy = cy;
         } else {
@@ -218,22 +235,52 @@ std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const st
           sx = cx + (ax - cx) * k, sy = cy + (ay - cy) * k, fx = cx + (bx - cx) * k, fy = cy + (by - cy) * k;
         }
       }
-      sommets.push_back({sx, sy, v, false});
-      sommets.push_back({fx, fy, v, true});
+      sommets.push_back({sx, sy, v, false, ax, ay, nax, nay, d});
+      sommets.push_back({fx, fy, v, true, bx, by, nbx, nby, d});
     }
     if (sommets.empty()) {
       i = fin;
       continue;
     }
-    // Each element's start, then, where it ends away from the next one's start, a line to it;
+    // Each element's start, then, where it ends away from the next one's start, a join to it;
     // elements of no length left out; the profile closed on its first vertex.
+    // Where the profile turns towards the pocket at the join (a corner the widening opens), the
+    // join rounds the corner as a widening of the least of the two would: back along the first's
+    // normal to that widening, about the corner to the second's normal, out along it. A straight
+    // line from one to the other would cut across the corner inside what either element clears,
+    // where the levels widened alike on both (below it, say) clear round it.
     std::vector<Sommet> ordre;
     for (size_t k = 0; k < sommets.size(); k += 2) {
       const Sommet& debut = sommets[k];
       const Sommet& bout = sommets[k + 1];
       const Sommet& suivant = sommets[(k + 2) % sommets.size()];
       if (std::hypot(bout.x - debut.x, bout.y - debut.y) > 1e-8) ordre.push_back(debut);
-      if (std::hypot(suivant.x - bout.x, suivant.y - bout.y) > 1e-8) ordre.push_back(bout);
+      if (std::hypot(suivant.x - bout.x, suivant.y - bout.y) <= 1e-8) continue;
+      ordre.push_back(bout);
+      const double croix = bout.nx * suivant.ny - bout.ny * suivant.nx;
+      const double point = bout.nx * suivant.nx + bout.ny * suivant.ny;
+      const double moindre = std::min(bout.d, suivant.d);
+      const bool coin = std::hypot(suivant.px - bout.px, suivant.py - bout.py) < 1e-7 && croix > 1e-9 && moindre > 1e-7;
+      // A curve cut into short lines turns a little at each: its elements' widenings differ by the
+      // map's noise, and rounding each vertex would leave a saw of steps. A line joins them there,
+      // a few tenths at most inside the round.
+      // A round no wider than the tool's radius and allowance is no wider than where the tool's
+      // centre turns: the line leaves the corner to within a few tenths as the round would.
+      if (!coin || std::atan2(croix, point) < kCoinVif || moindre <= outil) continue;
+      Sommet a = bout, b = bout;
+      a.x = bout.px + moindre * bout.nx, a.y = bout.py + moindre * bout.ny;
+      b.x = bout.px + moindre * suivant.nx, b.y = bout.py + moindre * suivant.ny;
+      if (std::hypot(a.x - bout.x, a.y - bout.y) > 1e-8) ordre.push_back(a);
+      // About the corner in chords of 15 degrees at most, their ends on the round: within it.
+      const double a0 = std::atan2(bout.ny, bout.nx), balayage = std::atan2(croix, point);
+      const int cordes = static_cast<int>(std::ceil(balayage / (kPi / 12)));
+      for (int q = 1; q < cordes; ++q) {
+        Sommet m = b;
+        const double ang = a0 + balayage * q / cordes;
+        m.x = bout.px + moindre * std::cos(ang), m.y = bout.py + moindre * std::sin(ang);
+        ordre.push_back(m);
+      }
+      if (std::hypot(suivant.x - b.x, suivant.y - b.y) > 1e-8) ordre.push_back(b);
     }
     if (ordre.size() < 2) return nullptr;
     for (const Sommet& s : ordre) ajouter(s.source, s.x, s.y, s.jonction);
@@ -473,33 +520,52 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
       bool passePrecedente = false;
       double largePrecedent = -1;
       std::vector<double> parElementPrecedent;
+      // The outline cleared at a level: the islands whose top, allowance included, stands above it,
+      // and whether the rib's corners whose top, allowance included, stands no higher are passed.
+      struct NiveauPoche {
+        std::vector<int> obstacles;
+        bool passe = false;
+        ClassGeom poche;
+      };
+      auto niveauA = [&](double z) {
+        NiveauPoche nv;
+        for (const IlotBas& il : ilotsBas)
+          if (zFond + il.hauteur + op.SurepZ / 1000 > z + kJeuNiveau) nv.obstacles.push_back(il.profil);
+        const double hPassee = z - zFond - op.SurepZ / 1000;
+        nv.passe = std::any_of(coinsBas.begin(), coinsBas.end(), [&](double h) { return h <= hPassee + kJeuNiveau; });
+        ClassGeom sansIlots = SansIlots(travail, ilotsBas, nv.obstacles);
+        nv.poche = nv.passe ? SansCoinsBas(sansIlots, hPoche, hPassee) : sansIlots;
+        return nv;
+      };
+      // The section at each level: the profiles pushed out to the part, each element to its own
+      // where they differ (a wall standing on some of the profile, rounds beyond the rest). Read
+      // as far below the level as the allowance keeps the tool over what stands under it: an
+      // island whose top lies within it is a wall. Read from the bottom up, so that an element
+      // with nothing beyond it at a level over the part's top there takes the level below's.
+      std::vector<std::vector<double>> parNiveau(zs.size());
+      if (diverses)
+        for (size_t k = zs.size(); k-- > 0;) {
+          NiveauPoche nv = niveauA(zs[k]);
+          parNiveau[k] = ElargissementsParElement(nv.poche, zs[k] - op.SurepZ / 1000 - kJeuNiveau, matiere,
+                                                  k + 1 < zs.size() ? &parNiveau[k + 1] : nullptr);
+        }
       for (size_t k = 0; k < zs.size(); ++k) {
         const double z = zs[k];
-        // The islands whose top, allowance included, stands above this level.
-        std::vector<int> obstacles;
-        for (const IlotBas& il : ilotsBas)
-          if (zFond + il.hauteur + op.SurepZ / 1000 > z + kJeuNiveau) obstacles.push_back(il.profil);
-        // The rib's corners whose top, allowance included, stands no higher than this level.
-        const double hPassee = z - zFond - op.SurepZ / 1000;
-        const bool passe = std::any_of(coinsBas.begin(), coinsBas.end(), [&](double h) { return h <= hPassee + kJeuNiveau; });
+        NiveauPoche nv = niveauA(z);
+        const std::vector<int>& obstacles = nv.obstacles;
+        const bool passe = nv.passe;
         const auto it = sections.find(z);
         // To the hundredth of a millimetre, so that the levels over one wall share their clearing.
         const double large = it == sections.end() ? 0 : std::floor(it->second * 1e5) / 1e5;
-        ClassGeom sansIlots = SansIlots(travail, ilotsBas, obstacles);
-        ClassGeom poche = passe ? SansCoinsBas(sansIlots, hPoche, hPassee) : sansIlots;
-        // The section at this level: the profiles pushed out to the part, each element to its own
-        // where they differ (a wall standing on some of the profile, rounds beyond the rest).
-        // Read as far below the level as the allowance keeps the tool over what stands under it:
-        // an island whose top lies within it is a wall.
-        std::vector<double> parElement =
-            diverses ? ElargissementsParElement(poche, z - op.SurepZ / 1000 - kJeuNiveau, matiere) : std::vector<double>{};
+        ClassGeom& poche = nv.poche;
+        std::vector<double> parElement = std::move(parNiveau[k]);
         for (double& v : parElement)
           if (!std::isnan(v)) v = std::floor(v * 1e5) / 1e5;
         {
           const auto [moins, plus] = Etendue(parElement);
           if (plus - moins <= kSectionsDiverses) parElement.clear();
         }
-        std::shared_ptr<ClassGeom> elargi = !parElement.empty() ? SectionElargieParElement(poche, parElement) : nullptr;
+        std::shared_ptr<ClassGeom> elargi = !parElement.empty() ? SectionElargieParElement(poche, parElement, surep + rOutil) : nullptr;
         if (!elargi) parElement.clear();
         if (!elargi && large > 0) elargi = SectionElargie(poche, large);
         ClassGeom& section = elargi ? *elargi : poche;

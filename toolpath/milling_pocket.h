@@ -59,7 +59,11 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
 // wall stands on the element. Elements too short to probe take the least of their nearest probed
 // neighbours. Empty where ElargissementSection finds nothing near or the part does not go on
 // beyond the profile, and without the map.
-std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere);
+// With dessous (the level below's, read for the same outline), an element with nothing beyond it
+// within reach at this level (over a rim lower than the level) takes the level below's widening,
+// or the least of it and what this level found: else it is not widened.
+std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere,
+                                             const std::vector<double>* dessous = nullptr);
 // The least and the greatest of the widenings (0, 0 when none).
 std::pair<double, double> Etendue(const std::vector<double>& parElement);
 

@@ -237,13 +237,17 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
   return d;
 }
 
-std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere) {
+std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere,
+                                             const std::vector<double>* dessous) {
   if (!matiere) return {};
   rt::ValueCollection& c = rt::Obj(profils.colGeom);
   const long n = c.Count();
   const double niveau = (z + kAuDessus) * 1000;
   const double rien = std::nan("");
   std::vector<double> e(static_cast<size_t>(n + 1), rien);
+  // The level below's own widening of an element, where it read one for the same outline.
+  const bool memeContour = dessous && dessous->size() == e.size();
+  auto auDessous = [&](long r) { return memeContour ? (*dessous)[static_cast<size_t>(r)] : rien; };
   bool trouve = false, adosse = false;
   // The elements of each profile (their records), in order, to fill the short ones from.
   std::vector<std::vector<long>> profilsElements;
@@ -262,7 +266,7 @@ std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const
     // Near both ends and at the middle: the least room of the three, so that an element whose
     // wall comes nearer towards an end keeps clear of it there.
     double moindre = kLoin;
-    bool vu = false;
+    bool vu = false, rienVu = false;
     for (const double s : {0.1, 0.5, 0.9}) {
       double x, y, tx, ty;
       if (!PointElement(c, i, s, x, y, tx, ty)) continue;
@@ -275,16 +279,23 @@ std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const
           [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, niveau); },
           [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, fond); });
       if (p == kRienAutour) {
-        // Nothing beyond it within reach: the element is not widened.
-        moindre = 0;
+        rienVu = true;
         continue;
       }
       vu = true;
       moindre = std::min(moindre, p);
     }
-    if (!vu) {
-      e[static_cast<size_t>(i - 8)] = 0;
-      continue;
+    if (rienVu) {
+      // Nothing beyond it within reach at this level. Over the part's top there (a rim lower than
+      // the level, in the stock) the level is cleared as wide as the level below it was: the stock
+      // stands over the walls, and a level below must not come down under stock no level above
+      // cleared. Without a level below that read the element, it is not widened.
+      const double sous = auDessous(i - 8);
+      if (std::isnan(sous)) {
+        e[static_cast<size_t>(i - 8)] = 0;
+        continue;
+      }
+      moindre = std::min(moindre, sous);
     }
     e[static_cast<size_t>(i - 8)] = moindre;
     trouve = true;

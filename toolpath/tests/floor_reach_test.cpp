@@ -419,4 +419,47 @@ TEST(CouperALaPortee, AnOpenPocketsFloorIsCutThroughTheDispatch) {
 }
 
 }  // namespace
+// The same level at Z 5, clear from X -45 on; the floor entered on a helix R3 about (-37.3, 0):
+// its Ø10 reaches X -45.3, a few tenths into the stock Z 5 left west of -45, which stands 5 mm
+// over the floor and the whole of it ahead of the flutes as the helix goes down. A move going
+// down is held over its whole cutter: that helix is left out, and the floor entered where its
+// helix's cutter stays within X -45 (a cell's half diagonal, 0.22, aside). A helix about
+// (-36.5, 0), its cutter to -44.5, is kept as it is.
+TEST(CouperALaPortee, AHelixAFewTenthsIntoTheStockBesideWhatWasClearedIsLeftOut) {
+  for (const double centre : {-37.3, -36.5}) {
+    SCOPED_TRACE(centre);
+    Chemin c;
+    c.Profil().P(0, -60, -8, 10).P(0, -60, -8, 5);
+    for (int i = 0; i < 5; ++i) {
+      const double y = -8 + 4 * i, x0 = i % 2 ? 60 : -60;
+      if (i > 0) c.P(0, x0, y, 5);
+      c.P(0, -x0, y, 5);
+    }
+    c.P(0, 60, 8, 10);
+    c.Profil().P(7, centre + 3, 0, 6, centre, 0).P(0, centre + 3, 0, 0).P(0, 60, 0, 0).P(0, 60, 0, 10);
+    const size_t helice = c.v.size() / 8 - 4;
+    c.v[8 * helice + 4] = 0.001;
+    const TenuLibreLeLong libre = [](double x0, double, double z0, double x1, double, double z1) {
+      return std::fabs(z0 - z1) > 1e-6 || std::fabs(z0 - 5) > 0.1 || std::min(x0, x1) >= -40;
+    };
+    auto op = Operation(20, c);
+    const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 10);
+    ASSERT_TRUE(r.coupee);
+    // Each helix: its start and its centre (mm), as the records hold them.
+    int helices = 0;
+    bool sienne = false;
+    const auto& v = op->colTrajet->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] != 7) continue;
+      ++helices;
+      const double cx = v[i + 5] * 1000, cy = v[i + 6] * 1000;
+      const double rayon = std::hypot(v[i + 1] * 1000 - cx, v[i + 2] * 1000 - cy);
+      EXPECT_GE(cx - rayon - 5, -45 - 0.22) << cx << " " << cy;
+      if (std::fabs(cx - centre) < 1e-9 && std::fabs(cy) < 1e-9) sienne = true;
+    }
+    EXPECT_GE(helices, 1);
+    EXPECT_EQ(sienne, centre > -37);
+  }
+}
+
 }  // namespace vektrajet

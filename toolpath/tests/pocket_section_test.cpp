@@ -232,3 +232,96 @@ TEST(SectionDePoche, AStraightWallOnOneSideWidensNothingAndTheRoundSidesTheirOwn
         << p.x * 1000 << " " << p.y * 1000 << " " << p.z * 1000;
   }
 }
+
+// The part beyond the side x 75 stops at Z -6 (a rim lower there than elsewhere, the stock over
+// it): over it, at Z -4, nothing stands beyond that side within reach. The level is cleared there
+// as wide as the level below it (4.75 at Z -8, the round's room 4.9 less 0.15), not on the floor's
+// edge: else the levels below come down under stock no level above cleared.
+TEST(SectionDePoche, ALevelOverARimLowerOnOneSideClearsThereAsWideAsTheLevelBelow) {
+  ClassGeom profils;
+  ASSERT_TRUE(ProfilsDePoche(profils, Plancher()));
+  const ClassTraj::MatiereAutour rimBas = [](double x, double y, double r, double z) {
+    return Matiere(x, y, r, z) && (z < -6 || x - r < 75);
+  };
+  auto cote = [&](const std::vector<double>& es, double xCote) {
+    rt::ValueCollection& c = rt::Obj(profils.colGeom);
+    for (long i = 9; i + 7 <= c.Count(); i += 8)
+      if (c.Item(i - 8) == 0 && std::fabs(c.Item(i - 7) * 1000 - xCote) < 1e-6 &&
+          std::fabs(c.Item(i + 1) * 1000 - xCote) < 1e-6)
+        return es[static_cast<size_t>(i - 8)] * 1000;
+    return -1.0;
+  };
+  const auto dessous = ElargissementsParElement(profils, -0.008, rimBas);
+  ASSERT_FALSE(dessous.empty());
+  EXPECT_NEAR(cote(dessous, 75), Section(4) - 0.15, 0.01);
+  const auto seul = ElargissementsParElement(profils, -0.004, rimBas);
+  ASSERT_FALSE(seul.empty());
+  EXPECT_EQ(cote(seul, 75), 0);
+  EXPECT_NEAR(cote(seul, 25), 4.85, 0.01);
+  const auto avec = ElargissementsParElement(profils, -0.004, rimBas, &dessous);
+  EXPECT_NEAR(cote(avec, 75), Section(4) - 0.15, 0.01);
+  EXPECT_NEAR(cote(avec, 25), 4.85, 0.01);
+
+  // The roughing: Z -4's sides then differ by a tenth, and it is cleared within its least room
+  // found, 4.85 (the east side has nothing within reach): its outer ring reaches x 75 + 4.85 -
+  // 6.3 = 73.55, to the hundredth below; Z -8 reaches 75 + 4.75 - 6.3 = 73.45. Read as before,
+  // the east side at Z -4 stays on the floor's edge, x 68.7.
+  auto op = Roughing();
+  ClassTraj t;
+  rt::MsgBoxRecorder boxes;
+  t.Pocher(*op, Plancher(), 12, 3, rimBas);
+  ASSERT_EQ(op->Etat, 0);
+  auto xMax = [&](double z) {
+    double x = -INFINITY;
+    for (const auto& p : tc::SamplePath(*Niveau(*op->colTrajet, z), 1e-4)) x = std::max(x, p.x);
+    return x * 1000;
+  };
+  const auto lv = Levels(*op->colTrajet);
+  ASSERT_GE(lv.size(), 3u);
+  EXPECT_NEAR(lv[0] * 1000, -4, 1e-6);
+  EXPECT_NEAR(lv[1] * 1000, -8, 1e-6);
+  EXPECT_NEAR(xMax(lv[0]), 73.54, 0.011);
+  EXPECT_NEAR(xMax(lv[1]), 73.45, 0.011);
+}
+
+// Walls 20 out beyond the south side, 10 beyond the others, the ground rising gently from the
+// floor's edge to them: each level's sides widen by their own room, 19.85 south and 9.85 east
+// (0.15 short of the walls). At the corner (75, 20) the section turns about the corner as a
+// widening of 9.85 all round would, the least of the two: the D12 with 0.3 turns there at most
+// 9.85 - 6.3 = 3.55 from the corner. A straight line from the south side's end (75, 0.15) to the east
+// side's start (84.85, 20) would pass 8.82 from the corner, and the tool only 2.66 out along the
+// corner's bisector.
+TEST(SectionDePoche, ACornerBetweenSidesWidenedApartTurnsAboutItAsTheLeastWidening) {
+  const ClassTraj::MatiereAutour murs = [](double x, double y, double r, double z) {
+    auto h = [&](double au, double mur) {
+      au += r;
+      if (au <= 0) return kFond;
+      return au >= mur ? 0.0 : kFond + 0.01 * au;
+    };
+    const double haut = std::max({h(20 - y, 20), h(x - 75, 10), h(25 - x, 10), h(y - 60, 10)});
+    return haut > z;
+  };
+  auto op = Roughing();
+  ClassTraj t;
+  rt::MsgBoxRecorder boxes;
+  t.Pocher(*op, Plancher(), 12, 3, murs);
+  ASSERT_EQ(op->Etat, 0);
+  const auto lv = Levels(*op->colTrajet);
+  ASSERT_GE(lv.size(), 2u);
+  EXPECT_NEAR(lv[0] * 1000, -4, 1e-6);
+  // Beyond the corner (x > 75, y < 20): how far from it, everywhere and along its bisector.
+  double loin = 0, bissectrice = 0, yMin = INFINITY;
+  for (const auto& p : tc::SamplePath(*Niveau(*op->colTrajet, lv[0]), 1e-4)) {
+    const double x = p.x * 1000 - 75, y = p.y * 1000 - 20;
+    yMin = std::min(yMin, p.y * 1000);
+    if (x <= 0 || y >= 0) continue;
+    loin = std::max(loin, std::hypot(x, y));
+    if (std::fabs(x + y) < 0.1) bissectrice = std::max(bissectrice, std::hypot(x, y));
+  }
+  // The south side's own room: y 20 - 19.85 + 6.3 = 6.45.
+  EXPECT_NEAR(yMin, 6.45, 0.011);
+  // The round is made of chords of 15 degrees, one vertex on the bisector: the tool stands 6.3 /
+  // cos 7.5 = 6.354 inside it there, 9.85 - 6.354 = 3.496 from the corner.
+  EXPECT_NEAR(bissectrice, 3.49, 0.03);
+  EXPECT_LT(loin, 3.56);
+}
