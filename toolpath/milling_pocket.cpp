@@ -179,6 +179,7 @@ std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const st
     // start's for its first vertex, the end's for its last.
     double px = 0, py = 0, nx = 0, ny = 0;
     double d = 0;  // its widening
+    bool arc = false;  // the join about the corner (px, py) starts here
   };
   auto marqueur = [&](long k) { return !w.IsText(k) && (w.Item(k) == -2 || w.Item(k) == -4); };
   ClassGeom brut;
@@ -270,20 +271,22 @@ std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const st
       Sommet a = bout, b = bout;
       a.x = bout.px + moindre * bout.nx, a.y = bout.py + moindre * bout.ny;
       b.x = bout.px + moindre * suivant.nx, b.y = bout.py + moindre * suivant.ny;
+      // About the corner, counter-clockwise: the arc starts at a.
+      a.arc = true;
       if (std::hypot(a.x - bout.x, a.y - bout.y) > 1e-8) ordre.push_back(a);
-      // About the corner in chords of 15 degrees at most, their ends on the round: within it.
-      const double a0 = std::atan2(bout.ny, bout.nx), balayage = std::atan2(croix, point);
-      const int cordes = static_cast<int>(std::ceil(balayage / (kPi / 12)));
-      for (int q = 1; q < cordes; ++q) {
-        Sommet m = b;
-        const double ang = a0 + balayage * q / cordes;
-        m.x = bout.px + moindre * std::cos(ang), m.y = bout.py + moindre * std::sin(ang);
-        ordre.push_back(m);
-      }
+      else ordre.back() = a;
       if (std::hypot(suivant.x - b.x, suivant.y - b.y) > 1e-8) ordre.push_back(b);
     }
     if (ordre.size() < 2) return nullptr;
-    for (const Sommet& s : ordre) ajouter(s.source, s.x, s.y, s.jonction);
+    for (const Sommet& s : ordre) {
+      ajouter(s.source, s.x, s.y, s.jonction);
+      if (!s.arc) continue;
+      const long r = static_cast<long>(rt::Obj(brut.colGeom).Count()) - 7;
+      brut.Modif(r, 1);
+      brut.Modif(r + 5, s.px);
+      brut.Modif(r + 6, s.py);
+      brut.Modif(r + 7, w.Item(s.source + 3));
+    }
     ajouter(fin - 8, ordre.front().x, ordre.front().y, false);
     i = fin;
   }

@@ -42,12 +42,16 @@ bool ProfilsDePoche(ClassGeom& travail, const rt::Values& geom);
 // 0 where a wall stands on the profile, where the part does not go on beyond it from its height
 // (a pocket drawn within a wider hollow), and without the part's map; -1 when no material stands
 // within 100 mm of any element above the level (over the part's top).
-double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere);
+// With rienAuDela, whether some element has nothing beyond it within reach above the level while
+// others have (a rim lower there than the level).
+double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere,
+                            bool* rienAuDela = nullptr);
 // The sections of the levels zs (metres, from the top down), each level's widening by its z:
 // where two levels' sections differ by more than `ecart` (metres), the lower would leave that band
 // of the wall standing up to the higher, and a level is put half-way, down to levels `pasMini`
 // apart; zs receives them. A level with no material near (over the part's top, in its stock)
-// takes the section of the level below it. Empty without the map.
+// takes the section of the level below it, and one where some elements have none near (over a
+// rim lower there) no more than it. Empty without the map.
 // With diverses, the levels are also read element by element: where a level's elements' widenings
 // differ (a wall standing on some of the profile, rounds beyond the rest), its widest counts for
 // putting levels in, and *diverses is set.

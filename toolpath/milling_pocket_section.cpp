@@ -136,7 +136,8 @@ std::pair<double, double> Etendue(const std::vector<double>& parElement) {
   return {bas, haut};
 }
 
-double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere) {
+double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::MatiereAutour& matiere, bool* rienAuDela) {
+  if (rienAuDela) *rienAuDela = false;
   if (!matiere) return 0;
   rt::ValueCollection& c = rt::Obj(profils.colGeom);
   const double niveau = (z + kAuDessus) * 1000;
@@ -166,10 +167,21 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
       adosse = true;
     // Nothing as near as the least room found so far (one probe whose disc spans it): this
     // element leaves more. Most elements of a pocket stand before walls as far off as the first.
-    if (elargi < kLoin && !au(elargi / 2, elargi / 2 + kSondeFine)) continue;
+    // Asked, whether it has anything beyond it within reach at all: marched on from there.
+    if (elargi < kLoin && !au(elargi / 2, elargi / 2 + kSondeFine)) {
+      if (rienAuDela && !*rienAuDela) {
+        bool vu = false;
+        for (double s = elargi + kSondeGrosse; s - kSondeGrosse < kLoin && !vu; s += kPasGros) vu = au(s, kSondeGrosse);
+        if (!vu) *rienAuDela = true;
+      }
+      continue;
+    }
     // Marched as far as the least found so far.
     const double place = PlaceAuDela(au, [](double, double) { return true; }, elargi);
-    if (place == kRienAutour) continue;
+    if (place == kRienAutour) {
+      if (rienAuDela && elargi >= kLoin) *rienAuDela = true;
+      continue;
+    }
     trouve = true;
     elargi = std::min(elargi, place);
     if (elargi < kElargiMini) return 0;
@@ -188,8 +200,29 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
   // The widest room of each level's elements, where they differ (a wall standing on some of the
   // profile, rounds beyond the rest): the levels are put in where it changes.
   std::map<double, double> plusLarges;
+  // The nearest level below z with a section, and that section (0 when none).
+  auto sousLeNiveau = [&](double z, bool& trouve) {
+    double sous = 0, zSous = -1e300;
+    trouve = false;
+    for (const auto& [zl, dl] : d)
+      if (zl < z && zl > zSous && dl != kRienAutour) {
+        zSous = zl;
+        sous = dl;
+        trouve = true;
+      }
+    return sous;
+  };
   auto section = [&](double z) {
-    const double e = ElargissementSection(profils, z, matiere);
+    bool rienAuDela = false;
+    double e = ElargissementSection(profils, z, matiere, &rienAuDela);
+    // Some elements with nothing beyond them within reach, others with a wall far off (a rim
+    // lower on some sides, the stock over it, a boss beyond): the pocket's section there is no
+    // wider than the level's below it, which the walls under that rim bound.
+    if (e != kRienAutour && rienAuDela) {
+      bool trouve = false;
+      const double sous = sousLeNiveau(z, trouve);
+      if (trouve) e = std::min(e, sous);
+    }
     if (diverses && e != kRienAutour) {
       const auto [bas, haut] = Etendue(ElargissementsParElement(profils, z, matiere));
       if (haut - bas > kSectionsDiverses) {
@@ -202,13 +235,8 @@ std::map<double, double> SectionsDesNiveaux(std::vector<double>& zs, ClassGeom& 
       if (it != plusLarges.begin()) plusLarges[z] = std::prev(it)->second;
     }
     if (e != kRienAutour) return e;
-    double sous = 0, zSous = -1e300;
-    for (const auto& [zl, dl] : d)
-      if (zl < z && zl > zSous && dl != kRienAutour) {
-        zSous = zl;
-        sous = dl;
-      }
-    return sous;
+    bool trouve = false;
+    return sousLeNiveau(z, trouve);
   };
   if (diverses) *diverses = false;
   for (auto it = zs.rbegin(); it != zs.rend(); ++it) d[*it] = section(*it);

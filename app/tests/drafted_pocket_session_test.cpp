@@ -301,4 +301,34 @@ TEST(Ctc02Cavite, TheCavityFloorsContourCodesAlongItsDraftedWalls) {
   Nettoyer(r);
 }
 
+// The same cavity under a block 2 mm over the part. The rim's top is not level all round: over
+// some of the outline the levels in the block find nothing within reach, over the rest a boss far
+// off. The roughing's levels there were cleared on the floor's edge on those sides, the first
+// level under the rim out to its wall: that level's helix came down under 40 mm of block no level
+// had cleared ("S'ENFONCE ... X 21.488 Y 74.525 Z 2", refused at coding). Now each level over the
+// rim clears at least what the level under it clears, and the contour's levels there stay within
+// it: the phase codes, the block taken down level by level as the tools are held.
+TEST(Ctc02Cavite, UnderABlockTheLevelsOverTheRimClearWhatTheLevelUnderItClears) {
+  RS274_REQUIRE_OR_SKIP();
+  const double o[3] = {-225.015, 0, 0};
+  const Resultat r = Coder("ctc02 bloc", nullptr, "ctc02.stp", 0, 390, -290, o, true);
+  if (r.log.empty()) GTEST_SKIP() << "shared part ctc02.stp not found";
+  EXPECT_EQ(r.log.find("ENTAILLE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON CODEE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON TRAITEE"), std::string::npos) << r.log;
+  ASSERT_TRUE(r.doc);
+  for (const auto& op : *r.doc->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+  ControlerProgramme(r, false);
+  // The roughing's feeds at Z 0 (the rim's level) come within a tool's radius of where the first
+  // level under the rim turned its helix, X 21.488 Y 74.525 in the program's frame.
+  double pres = std::numeric_limits<double>::infinity();
+  for (auto m : rs274_check::ParseCanon(rt::ReadLines(r.dir / "canon.txt"))) {
+    if (m.kind == rs274_check::Motion::Traverse || m.operation.find("EBAUCHE") == std::string::npos) continue;
+    for (const auto& p : rs274_check::Sample(m, 1))
+      if (std::fabs(p.z - r.dz) < 1e-3) pres = std::min(pres, std::hypot(p.x - r.dx - 21.488, p.y - r.dy - 74.525));
+  }
+  EXPECT_LT(pres, 6);
+  Nettoyer(r);
+}
+
 }  // namespace

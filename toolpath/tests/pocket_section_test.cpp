@@ -262,10 +262,20 @@ TEST(SectionDePoche, ALevelOverARimLowerOnOneSideClearsThereAsWideAsTheLevelBelo
   EXPECT_NEAR(cote(avec, 75), Section(4) - 0.15, 0.01);
   EXPECT_NEAR(cote(avec, 25), 4.85, 0.01);
 
-  // The roughing: Z -4's sides then differ by a tenth, and it is cleared within its least room
-  // found, 4.85 (the east side has nothing within reach): its outer ring reaches x 75 + 4.85 -
-  // 6.3 = 73.55, to the hundredth below; Z -8 reaches 75 + 4.75 - 6.3 = 73.45. Read as before,
-  // the east side at Z -4 stays on the floor's edge, x 68.7.
+  // The level's section as one: no wider than the level's below, 4.75 (the others' 4.85 was
+  // the least found where the east side has nothing within reach).
+  bool rien = false;
+  EXPECT_NEAR(ElargissementSection(profils, -0.004, rimBas, &rien) * 1000, 4.85, 0.01);
+  EXPECT_TRUE(rien);
+  EXPECT_NEAR(ElargissementSection(profils, -0.008, rimBas, &rien) * 1000, Section(4) - 0.15, 0.01);
+  EXPECT_FALSE(rien);
+  std::vector<double> zs = {-0.004, -0.008, -0.012};
+  const auto d = SectionsDesNiveaux(zs, profils, rimBas, 0.001, 0.001);
+  EXPECT_NEAR(d.at(-0.004) * 1000, Section(4) - 0.15, 0.01);
+
+  // The roughing: Z -4's sides then differ by a tenth, and it is cleared within its section,
+  // 4.75: its outer ring reaches x 75 + 4.75 - 6.3 = 73.45, to the hundredth below, as Z -8's.
+  // Read as before, the east side at Z -4 stays on the floor's edge, x 68.7.
   auto op = Roughing();
   ClassTraj t;
   rt::MsgBoxRecorder boxes;
@@ -280,7 +290,7 @@ TEST(SectionDePoche, ALevelOverARimLowerOnOneSideClearsThereAsWideAsTheLevelBelo
   ASSERT_GE(lv.size(), 3u);
   EXPECT_NEAR(lv[0] * 1000, -4, 1e-6);
   EXPECT_NEAR(lv[1] * 1000, -8, 1e-6);
-  EXPECT_NEAR(xMax(lv[0]), 73.54, 0.011);
+  EXPECT_NEAR(xMax(lv[0]), 73.45, 0.011);
   EXPECT_NEAR(xMax(lv[1]), 73.45, 0.011);
 }
 
@@ -320,8 +330,7 @@ TEST(SectionDePoche, ACornerBetweenSidesWidenedApartTurnsAboutItAsTheLeastWideni
   }
   // The south side's own room: y 20 - 19.85 + 6.3 = 6.45.
   EXPECT_NEAR(yMin, 6.45, 0.011);
-  // The round is made of chords of 15 degrees, one vertex on the bisector: the tool stands 6.3 /
-  // cos 7.5 = 6.354 inside it there, 9.85 - 6.354 = 3.496 from the corner.
-  EXPECT_NEAR(bissectrice, 3.49, 0.03);
+  // The widening taken to the hundredth below (9.84 to 9.85): 3.54 to 3.55.
+  EXPECT_NEAR(bissectrice, 3.545, 0.011);
   EXPECT_LT(loin, 3.56);
 }
