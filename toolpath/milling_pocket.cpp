@@ -265,8 +265,10 @@ std::shared_ptr<ClassGeom> SectionElargieParElement(ClassGeom& travail, const st
       // A curve cut into short lines turns a little at each: its elements' widenings differ by the
       // map's noise, and rounding each vertex would leave a saw of steps. A line joins them there,
       // a few tenths at most inside the round.
-      // A round no wider than the tool's radius and allowance is no wider than where the tool's
-      // centre turns: the line leaves the corner to within a few tenths as the round would.
+      // A round no wider than the tool's radius and allowance has no offset at the tool's centre:
+      // beside the steps back to it, the offset engine's sharp corners about such a round leave
+      // pieces inside the region that do not close, and the tool is found not to fit. The line
+      // is kept there: it cuts the corner by at most 0.3 of the round.
       if (!coin || std::atan2(croix, point) < kCoinVif || moindre <= outil) continue;
       Sommet a = bout, b = bout;
       a.x = bout.px + moindre * bout.nx, a.y = bout.py + moindre * bout.ny;
