@@ -525,45 +525,42 @@ void ClassTraj::Pocher(ModeleOperation& op, const rt::Values& geom, double diam,
       bool passePrecedente = false;
       double largePrecedent = -1;
       std::vector<double> parElementPrecedent;
-      // The outline cleared at a level: the islands whose top, allowance included, stands above it,
-      // and whether the rib's corners whose top, allowance included, stands no higher are passed.
+      // The outline cleared at each level: the islands whose top, allowance included, stands above
+      // it, and whether the rib's corners whose top, allowance included, stands no higher are
+      // passed. And its section: the profiles pushed out to the part, each element to its own
+      // where they differ (a wall standing on some of the profile, rounds beyond the rest), read as
+      // far below the level as the allowance keeps the tool over what stands under it (an island
+      // whose top lies within it is a wall). Read from the bottom up, so that an element with
+      // nothing beyond it at a level over the part's top there takes the level below's.
       struct NiveauPoche {
         std::vector<int> obstacles;
         bool passe = false;
         ClassGeom poche;
+        std::vector<double> parElement;
       };
-      auto niveauA = [&](double z) {
-        NiveauPoche nv;
+      std::vector<NiveauPoche> niveauxPoche(zs.size());
+      for (size_t k = zs.size(); k-- > 0;) {
+        NiveauPoche& nv = niveauxPoche[k];
         for (const IlotBas& il : ilotsBas)
-          if (zFond + il.hauteur + op.SurepZ / 1000 > z + kJeuNiveau) nv.obstacles.push_back(il.profil);
-        const double hPassee = z - zFond - op.SurepZ / 1000;
+          if (zFond + il.hauteur + op.SurepZ / 1000 > zs[k] + kJeuNiveau) nv.obstacles.push_back(il.profil);
+        const double hPassee = zs[k] - zFond - op.SurepZ / 1000;
         nv.passe = std::any_of(coinsBas.begin(), coinsBas.end(), [&](double h) { return h <= hPassee + kJeuNiveau; });
         ClassGeom sansIlots = SansIlots(travail, ilotsBas, nv.obstacles);
         nv.poche = nv.passe ? SansCoinsBas(sansIlots, hPoche, hPassee) : sansIlots;
-        return nv;
-      };
-      // The section at each level: the profiles pushed out to the part, each element to its own
-      // where they differ (a wall standing on some of the profile, rounds beyond the rest). Read
-      // as far below the level as the allowance keeps the tool over what stands under it: an
-      // island whose top lies within it is a wall. Read from the bottom up, so that an element
-      // with nothing beyond it at a level over the part's top there takes the level below's.
-      std::vector<std::vector<double>> parNiveau(zs.size());
-      if (diverses)
-        for (size_t k = zs.size(); k-- > 0;) {
-          NiveauPoche nv = niveauA(zs[k]);
-          parNiveau[k] = ElargissementsParElement(nv.poche, zs[k] - op.SurepZ / 1000 - kJeuNiveau, matiere,
-                                                  k + 1 < zs.size() ? &parNiveau[k + 1] : nullptr);
-        }
+        if (diverses)
+          nv.parElement = ElargissementsParElement(nv.poche, zs[k] - op.SurepZ / 1000 - kJeuNiveau, matiere,
+                                                   k + 1 < zs.size() ? &niveauxPoche[k + 1].parElement : nullptr);
+      }
       for (size_t k = 0; k < zs.size(); ++k) {
         const double z = zs[k];
-        NiveauPoche nv = niveauA(z);
+        NiveauPoche& nv = niveauxPoche[k];
         const std::vector<int>& obstacles = nv.obstacles;
         const bool passe = nv.passe;
         const auto it = sections.find(z);
         // To the hundredth of a millimetre, so that the levels over one wall share their clearing.
         const double large = it == sections.end() ? 0 : std::floor(it->second * 1e5) / 1e5;
         ClassGeom& poche = nv.poche;
-        std::vector<double> parElement = std::move(parNiveau[k]);
+        std::vector<double> parElement = nv.parElement;
         for (double& v : parElement)
           if (!std::isnan(v)) v = std::floor(v * 1e5) / 1e5;
         {

@@ -165,21 +165,24 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
     if (matiere((x + 2 * kSondeFine * nx) * 1000, (y + 2 * kSondeFine * ny) * 1000, kSondeFine * 1000,
                 (zProfil - kSousLeFond) * 1000))
       adosse = true;
+    // Asked, whether the element has anything beyond it within reach at all, when nothing stands
+    // before `depuis`: marched on from there.
+    auto rienAuLoin = [&](double depuis) {
+      if (!rienAuDela || *rienAuDela) return;
+      for (double s = depuis + kSondeGrosse; s - kSondeGrosse < kLoin; s += kPasGros)
+        if (au(s, kSondeGrosse)) return;
+      *rienAuDela = true;
+    };
     // Nothing as near as the least room found so far (one probe whose disc spans it): this
     // element leaves more. Most elements of a pocket stand before walls as far off as the first.
-    // Asked, whether it has anything beyond it within reach at all: marched on from there.
     if (elargi < kLoin && !au(elargi / 2, elargi / 2 + kSondeFine)) {
-      if (rienAuDela && !*rienAuDela) {
-        bool vu = false;
-        for (double s = elargi + kSondeGrosse; s - kSondeGrosse < kLoin && !vu; s += kPasGros) vu = au(s, kSondeGrosse);
-        if (!vu) *rienAuDela = true;
-      }
+      rienAuLoin(elargi);
       continue;
     }
     // Marched as far as the least found so far.
     const double place = PlaceAuDela(au, [](double, double) { return true; }, elargi);
     if (place == kRienAutour) {
-      if (rienAuDela && elargi >= kLoin) *rienAuDela = true;
+      rienAuLoin(elargi);
       continue;
     }
     trouve = true;
@@ -324,6 +327,10 @@ std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const
         continue;
       }
       moindre = std::min(moindre, sous);
+    } else if (!vu) {
+      // Not probed at all (no point of it to probe from): not widened.
+      e[static_cast<size_t>(i - 8)] = 0;
+      continue;
     }
     e[static_cast<size_t>(i - 8)] = moindre;
     trouve = true;

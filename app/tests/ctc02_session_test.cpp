@@ -215,14 +215,7 @@ void Nettoyer(const Resultat& r) {
 
 // The feeds of the interpreted program, in the program's frame (mm).
 std::vector<rs274_check::Motion> Avances(const Resultat& r) {
-  std::vector<rs274_check::Motion> out;
-  for (auto m : rs274_check::ParseCanon(rt::ReadLines(r.dir / "canon.txt"))) {
-    if (m.kind == rs274_check::Motion::Traverse) continue;
-    m.start.x -= r.dx, m.start.y -= r.dy, m.start.z -= r.dz;
-    m.end.x -= r.dx, m.end.y -= r.dy, m.end.z -= r.dz;
-    out.push_back(m);
-  }
-  return out;
+  return rs274_check::FeedsInProgramFrame(rt::ReadLines(r.dir / "canon.txt"), "", r.dx, r.dy, r.dz);
 }
 
 constexpr double kHaut[6] = {-225.015, 0, 0, 0, 0, 0};

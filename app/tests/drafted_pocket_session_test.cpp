@@ -205,14 +205,7 @@ void Nettoyer(const Resultat& r) {
 
 // The finishing contour's feeds, in the program's frame (mm).
 std::vector<rs274_check::Motion> AvancesDuContour(const Resultat& r) {
-  std::vector<rs274_check::Motion> out;
-  for (auto m : rs274_check::ParseCanon(rt::ReadLines(r.dir / "canon.txt"))) {
-    if (m.kind == rs274_check::Motion::Traverse || m.operation.find("CONTOUR") == std::string::npos) continue;
-    m.start.x -= r.dx, m.start.y -= r.dy, m.start.z -= r.dz;
-    m.end.x -= r.dx, m.end.y -= r.dy, m.end.z -= r.dz;
-    out.push_back(m);
-  }
-  return out;
+  return rs274_check::FeedsInProgramFrame(rt::ReadLines(r.dir / "canon.txt"), "CONTOUR", r.dx, r.dy, r.dz);
 }
 
 // ---- the block of our own -------------------------------------------------------------------
@@ -322,11 +315,9 @@ TEST(Ctc02Cavite, UnderABlockTheLevelsOverTheRimClearWhatTheLevelUnderItClears) 
   // The roughing's feeds at Z 0 (the rim's level) come within a tool's radius of where the first
   // level under the rim turned its helix, X 21.488 Y 74.525 in the program's frame.
   double pres = std::numeric_limits<double>::infinity();
-  for (auto m : rs274_check::ParseCanon(rt::ReadLines(r.dir / "canon.txt"))) {
-    if (m.kind == rs274_check::Motion::Traverse || m.operation.find("EBAUCHE") == std::string::npos) continue;
+  for (const auto& m : rs274_check::FeedsInProgramFrame(rt::ReadLines(r.dir / "canon.txt"), "EBAUCHE", r.dx, r.dy, r.dz))
     for (const auto& p : rs274_check::Sample(m, 1))
-      if (std::fabs(p.z - r.dz) < 1e-3) pres = std::min(pres, std::hypot(p.x - r.dx - 21.488, p.y - r.dy - 74.525));
-  }
+      if (std::fabs(p.z) < 1e-3) pres = std::min(pres, std::hypot(p.x - 21.488, p.y - 74.525));
   EXPECT_LT(pres, 6);
   Nettoyer(r);
 }

@@ -306,15 +306,7 @@ void ControlerProgramme(const Resultat& r) {
 
 // The feeds of the interpreted program, in the program's frame (mm).
 std::vector<rs274_check::Motion> Avances(const Resultat& r) {
-  std::vector<rs274_check::Motion> out;
-  for (auto m : rs274_check::ParseCanon(rt::ReadLines(r.dir / "canon.txt"))) {
-    if (m.kind == rs274_check::Motion::Traverse) continue;
-    m.start.x -= r.dx, m.start.y -= r.dy, m.start.z -= r.dz;
-    m.end.x -= r.dx, m.end.y -= r.dy, m.end.z -= r.dz;
-    m.centre.x -= r.dx, m.centre.y -= r.dy;
-    out.push_back(m);
-  }
-  return out;
+  return rs274_check::FeedsInProgramFrame(rt::ReadLines(r.dir / "canon.txt"), "", r.dx, r.dy, r.dz);
 }
 
 class FondDeFtc07 : public ::testing::TestWithParam<Cas> {};

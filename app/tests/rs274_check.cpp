@@ -574,6 +574,19 @@ std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::vector<Motion> FeedsInProgramFrame(const std::vector<std::string>& lines, const std::string& operation,
+                                        double dx, double dy, double dz) {
+  std::vector<Motion> out;
+  for (auto m : ParseCanon(lines)) {
+    if (m.kind == Motion::Traverse || m.operation.find(operation) == std::string::npos) continue;
+    m.start.x -= dx, m.start.y -= dy, m.start.z -= dz;
+    m.end.x -= dx, m.end.y -= dy, m.end.z -= dz;
+    m.centre.x -= dx, m.centre.y -= dy;
+    out.push_back(m);
+  }
+  return out;
+}
+
 std::vector<Point3> Sample(const Motion& m, double step) {
   std::vector<Point3> pts{m.start};
   if (m.kind == Motion::Arc && m.rotation != 0) {

@@ -75,6 +75,11 @@ struct Motion {
 // positions.
 std::vector<Motion> ParseCanon(const std::vector<std::string>& lines);
 
+// The feeds (lines and arcs) of the canonical output whose operation's text holds `operation` (all
+// of them when it is empty), in the program's frame: the work offset (dx, dy, dz, mm) taken off.
+std::vector<Motion> FeedsInProgramFrame(const std::vector<std::string>& lines, const std::string& operation,
+                                        double dx, double dy, double dz);
+
 // Points along a motion, at most `step` mm apart, both ends included.
 std::vector<Point3> Sample(const Motion& m, double step);
 

@@ -290,6 +290,28 @@ TEST(CouperALaPortee, ALevelBelowOneCutShortIsHeldToWhatItCleared) {
   EXPECT_NEAR(r.x1, 100, 1e-9);
 }
 
+// A level at Z 5 running to and fro along X from -60 to 60 at Y -8, -4, 0, 4 and 8, and the
+// floor at Z 0 entered from Z 6 on a helix R3 (1 mm a turn) about (centre, 0), then along Y 0 to
+// X 60.
+Chemin NiveauEtFondEnHelice(double centre) {
+  Chemin c;
+  c.Profil().P(0, -60, -8, 10).P(0, -60, -8, 5);
+  for (int i = 0; i < 5; ++i) {
+    const double y = -8 + 4 * i, x0 = i % 2 ? 60 : -60;
+    if (i > 0) c.P(0, x0, y, 5);
+    c.P(0, -x0, y, 5);
+  }
+  c.P(0, 60, 8, 10);
+  c.Profil().P(7, centre + 3, 0, 6, centre, 0).P(0, centre + 3, 0, 0).P(0, 60, 0, 0).P(0, 60, 0, 10);
+  const size_t helice = c.v.size() / 8 - 4;
+  c.v[8 * helice + 4] = 0.001;  // the helix's pitch (m a turn)
+  return c;
+}
+// The held tool stopped along Z 5 west of X -40; moves down pass.
+bool ArreteAOuestSurZ5(double x0, double, double z0, double x1, double, double z1) {
+  return std::fabs(z0 - z1) > 1e-6 || std::fabs(z0 - 5) > 0.1 || std::min(x0, x1) >= -40;
+}
+
 // A level under one cut short, entered on its helix (R3 about (-60, 0), 1 mm a turn) where the
 // levels above never came. The level at Z 5 runs to and fro along X from -60 to 60 at Y -8, -4,
 // 0, 4 and 8; the held tool is stopped along it west of X -40 (moves down pass), clear elsewhere:
@@ -300,20 +322,8 @@ TEST(CouperALaPortee, ALevelBelowOneCutShortIsHeldToWhatItCleared) {
 // which it joins the level above, on a helix like the profile's, turned within what Z 5 cleared.
 // Nothing of the floor stands west of X -40.5.
 TEST(CouperALaPortee, AHelixIntoStockNoLevelClearedIsLeftOut) {
-  Chemin c;
-  c.Profil().P(0, -60, -8, 10).P(0, -60, -8, 5);
-  for (int i = 0; i < 5; ++i) {
-    const double y = -8 + 4 * i, x0 = i % 2 ? 60 : -60;
-    if (i > 0) c.P(0, x0, y, 5);
-    c.P(0, -x0, y, 5);
-  }
-  c.P(0, 60, 8, 10);
-  c.Profil().P(7, -57, 0, 6, -60, 0).P(0, -57, 0, 0).P(0, 60, 0, 0).P(0, 60, 0, 10);
-  const size_t helice = c.v.size() / 8 - 4;
-  c.v[8 * helice + 4] = 0.001;  // the helix's pitch (m a turn)
-  const TenuLibreLeLong libre = [](double x0, double, double z0, double x1, double, double z1) {
-    return std::fabs(z0 - z1) > 1e-6 || std::fabs(z0 - 5) > 0.1 || std::min(x0, x1) >= -40;
-  };
+  const Chemin c = NiveauEtFondEnHelice(-60);
+  const TenuLibreLeLong libre = ArreteAOuestSurZ5;
   auto sans = Operation(20, c);
   const PorteeCoupee r0 = CouperALaPortee(*sans, libre);
   ASSERT_TRUE(r0.coupee);
@@ -428,22 +438,8 @@ TEST(CouperALaPortee, AnOpenPocketsFloorIsCutThroughTheDispatch) {
 TEST(CouperALaPortee, AHelixAFewTenthsIntoTheStockBesideWhatWasClearedIsLeftOut) {
   for (const double centre : {-37.3, -36.5}) {
     SCOPED_TRACE(centre);
-    Chemin c;
-    c.Profil().P(0, -60, -8, 10).P(0, -60, -8, 5);
-    for (int i = 0; i < 5; ++i) {
-      const double y = -8 + 4 * i, x0 = i % 2 ? 60 : -60;
-      if (i > 0) c.P(0, x0, y, 5);
-      c.P(0, -x0, y, 5);
-    }
-    c.P(0, 60, 8, 10);
-    c.Profil().P(7, centre + 3, 0, 6, centre, 0).P(0, centre + 3, 0, 0).P(0, 60, 0, 0).P(0, 60, 0, 10);
-    const size_t helice = c.v.size() / 8 - 4;
-    c.v[8 * helice + 4] = 0.001;
-    const TenuLibreLeLong libre = [](double x0, double, double z0, double x1, double, double z1) {
-      return std::fabs(z0 - z1) > 1e-6 || std::fabs(z0 - 5) > 0.1 || std::min(x0, x1) >= -40;
-    };
-    auto op = Operation(20, c);
-    const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 10);
+    auto op = Operation(20, NiveauEtFondEnHelice(centre));
+    const PorteeCoupee r = CouperALaPortee(*op, ArreteAOuestSurZ5, {}, {}, 10);
     ASSERT_TRUE(r.coupee);
     // Each helix: its start and its centre (mm), as the records hold them.
     int helices = 0;
