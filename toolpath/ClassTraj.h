@@ -62,7 +62,8 @@ public:
                    double zr, double diam, int deport, ClassPoint& ptSuiv, int profil);
 
   // Whether the part's material stands higher than z within `rayon` of (x, y) (mm, the
-  // toolpath's frame).
+  // toolpath's frame). Asked with a negative radius: whether a face along Z, known exactly, stands
+  // across z within -rayon (false where that is not known).
   using MatiereAutour = std::function<bool(double x, double y, double rayon, double z)>;
 
   // ---- contouring (ClassTraj_contour.cpp, ClassTraj_openleads.cpp) ----

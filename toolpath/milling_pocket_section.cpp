@@ -29,7 +29,8 @@ constexpr double kLoin = 0.1;
 // Metres: the material is looked for this much above the level (the floor's own nodes stand on
 // it), and the section is kept this much short of the first node found above it: the part's
 // surface between that node and the one before it, lower, may stand a step of the map (0.1 mm,
-// across a diagonal 0.14) nearer.
+// across a diagonal 0.14) nearer. A wall along Z found first is held exactly by the map: the
+// section goes to it, and a finishing puts its edge on it.
 constexpr double kAuDessus = 1e-6;
 constexpr double kJeu = 0.15e-3;
 // Below this (metres) a section is the profiles' own: the first hundredths of a round's rise.
@@ -90,13 +91,14 @@ constexpr double kElementCourt = 0.5e-3;
 
 // The room (metres) beyond a point of a profile, along the normal that `au` marches (au(s, r):
 // material within r of the point s beyond it), up to the first material above the level, kept
-// kJeu short of it: 0 where material stands on the profile or the room is under kElargiMini,
-// kRienAutour when none within `loin`.
+// kJeu short of it unless `mur` (as `au`, of the walls along Z alone) says that material is a
+// wall: 0 where material stands on the profile or the room is under kElargiMini, kRienAutour
+// when none within `loin`.
 // surFond(s, r): whether material stands over the floor's height within r of the point s beyond;
 // the march stops with nothing found where none does (it crossed an island lower than the level
 // and came out over the floor).
-template <class Au, class SurFond>
-double PlaceAuDela(const Au& au, const SurFond& surFond, double loin = kLoin) {
+template <class Au, class SurFond, class Mur>
+double PlaceAuDela(const Au& au, const SurFond& surFond, const Mur& mur, double loin = kLoin) {
   if (au(kSondeFine, kSondeFine)) return 0;
   // Coarse probes, each covering its step, as far as `loin`.
   double libre = kSondeFine, touche = -1;
@@ -122,7 +124,9 @@ double PlaceAuDela(const Au& au, const SurFond& surFond, double loin = kLoin) {
     const double m = (avant + apres) / 2;
     (au(m, kSondeFine) ? apres : avant) = m;
   }
-  const double e = avant + kSondeFine - kJeu;
+  // Nothing within kSondeFine of the point `avant`, something within it of `apres`, a few
+  // micrometres on: a wall met there is as near as anything met.
+  const double e = avant + kSondeFine - (mur(apres, kSondeFine) ? 0.0 : kJeu);
   return e < kElargiMini ? 0 : e;
 }
 
@@ -158,6 +162,7 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
     // clockwise): the part, to the right.
     const double nx = ty, ny = -tx;
     auto au = [&](double s, double rayon) { return matiereA(x + s * nx, y + s * ny, rayon); };
+    auto mur = [&](double s, double rayon) { return matiereA(x + s * nx, y + s * ny, -rayon); };
     // Material on the profile itself: a wall standing straight on the floor.
     if (au(kSondeFine, kSondeFine)) return 0;
     // The part goes on beyond the profile from the floor's height (a round rising from it).
@@ -180,7 +185,7 @@ double ElargissementSection(ClassGeom& profils, double z, const ClassTraj::Matie
       continue;
     }
     // Marched as far as the least found so far.
-    const double place = PlaceAuDela(au, [](double, double) { return true; }, elargi);
+    const double place = PlaceAuDela(au, [](double, double) { return true; }, mur, elargi);
     if (place == kRienAutour) {
       rienAuLoin(elargi);
       continue;
@@ -308,7 +313,8 @@ std::vector<double> ElargissementsParElement(ClassGeom& profils, double z, const
       const double fond = (c.Item(i - 8 + 3) + kSousLeFond) * 1000;
       const double p = PlaceAuDela(
           [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, niveau); },
-          [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, fond); });
+          [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, rayon * 1000, fond); },
+          [&](double d, double rayon) { return matiere((x + d * nx) * 1000, (y + d * ny) * 1000, -rayon * 1000, niveau); });
       if (p == kRienAutour) {
         rienVu = true;
         continue;

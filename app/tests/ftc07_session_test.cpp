@@ -264,13 +264,7 @@ void ControlerProgramme(const Resultat& r) {
   // The part where the document's toolpaths stand (the machine's frame): a closed pocket's walls
   // are held where the part leaves its section at each level, as its strategy reads it.
   const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
-  const auto matiere = [carte](double x, double y, double rayon, double z) {
-    nc::MouvementCN m;
-    m.x0 = m.x1 = x;
-    m.y0 = m.y1 = y;
-    m.z0 = m.z1 = z;
-    return carte->Atteint(&m, 1, rayon, z);
-  };
+  const auto matiere = gouge::MatiereDe(carte);
   // Every fault, each held against the part below.
   const auto rep = rs274_check::Check(d, r.programme, r.dir, matiere, std::numeric_limits<size_t>::max());
   EXPECT_EQ(rep.status, 0) << rep.log;

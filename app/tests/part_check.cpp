@@ -107,14 +107,7 @@ std::vector<std::string> Gouges(const ModeleDocument& d, const fs::path& canon, 
 }
 
 std::function<bool(double, double, double, double)> Matiere(std::shared_ptr<const gouge::CartePiece> carte) {
-  if (!carte) return {};
-  return [carte](double x, double y, double rayon, double z) {
-    nc::MouvementCN m;
-    m.x0 = m.x1 = x;
-    m.y0 = m.y1 = y;
-    m.z0 = m.z1 = z;
-    return carte->Atteint(&m, 1, rayon, z);
-  };
+  return gouge::MatiereDe(std::move(carte));
 }
 
 std::vector<std::string> RapidsIntoStock(const ModeleDocument& d, const fs::path& canon, gouge::CarteBrut brut) {

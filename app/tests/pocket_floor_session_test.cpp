@@ -82,9 +82,9 @@ struct Cas {
   double leveX = 0, leveY = 0;
   // A wall of the pocket standing on the rounds at the floor's foot (the program's frame, mm):
   // the plane x = murX, looked at over y murY0..murY1 and z murZ0..murZ1, above the rounds' top
-  // and below the part's. Its side is finished: some feed of the Ø10 stands within 0.25 mm of
-  // every point of it (the section is read 0.15 short of the part, a step of its map and a half,
-  // taken to the hundredth; the feeds are sampled 0.5 mm apart).
+  // and below the part's. Its side is finished to the drawing: some feed of the Ø10 stands within
+  // 0.05 mm of every point of it (a face along Z is held exactly by the part's map; the feeds are
+  // sampled 0.5 mm apart, 0.006 mm off a point at most).
   double murX = 0, murY0 = 0, murY1 = 0, murZ0 = 0, murZ1 = 0;
 };
 
@@ -165,13 +165,7 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
   const std::vector<double> ici{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   const std::shared_ptr<const gouge::CartePiece> carteIci =
       commune ? part_check::MapOfStep(dir / fichier, ici) : gouge::CartePiece::DepuisSolide(forme, ici);
-  const auto matiere = [carteIci](double x, double y, double rayon, double z) {
-    nc::MouvementCN m;
-    m.x0 = m.x1 = x;
-    m.y0 = m.y1 = y;
-    m.z0 = m.z1 = z;
-    return carteIci->Atteint(&m, 1, rayon, z);
-  };
+  const auto matiere = gouge::MatiereDe(carteIci);
   // And the tools as held, against the part and the declared block (2 mm over the part on every
   // side), as the window holds them.
   Bnd_Box boite;
@@ -232,7 +226,7 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
           if (p.z <= z + 1e-6) reste = std::min(reste, std::hypot(p.x - c.murX, p.y - y) - 5);
         pire = std::max(pire, reste);
       }
-    EXPECT_LE(pire, 0.25) << "stock left on the wall X" << c.murX;
+    EXPECT_LE(pire, 0.05) << "stock left on the wall X" << c.murX;
   }
 
   // Each cancel of the radius compensation is made as a machinist codes it: the tool rises

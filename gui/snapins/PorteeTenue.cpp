@@ -68,13 +68,7 @@ std::vector<nc::MouvementCN> MouvementsCalcules(ModeleOperation& op, ModeleOutil
   ctx.extremesComp = extremes;
   ctx.ZMaxiPiece = zMaxi;
   ctx.ZMiniPiece = zMini;
-  ctx.MatiereAutour = [carte](double x, double y, double rayon, double z) {
-    nc::MouvementCN m;
-    m.x0 = m.x1 = x;
-    m.y0 = m.y1 = y;
-    m.z0 = m.z1 = z;
-    return carte->Atteint(&m, 1, rayon, z);
-  };
+  ctx.MatiereAutour = gouge::MatiereDe(carte);
   const auto ancien = rt::SetMsgBoxHandler([](const rt::MessageBoxCall&) { return rt::vbOK; });
   try {
     vektrajet::ClassTraj traj;

@@ -700,15 +700,7 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
 
 std::function<bool(double, double, double, double)> MatiereAutourDuComposant(
     const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant) {
-  const auto carte = CarteDuComposant(assemblage, composant);
-  if (!carte) return {};
-  return [carte](double x, double y, double rayon, double z) {
-    nc::MouvementCN m;
-    m.x0 = m.x1 = x;
-    m.y0 = m.y1 = y;
-    m.z0 = m.z1 = z;
-    return carte->Atteint(&m, 1, rayon, z);
-  };
+  return MatiereDe(CarteDuComposant(assemblage, composant));
 }
 
 std::shared_ptr<TenueLeLong> TenueDuComposant(const std::shared_ptr<cad::AssemblyDoc>& assemblage,

@@ -1079,6 +1079,18 @@ void Couper(const Zone& z, double v, Intervalles& out, double plus = 0) {
 
 }  // namespace
 
+std::function<bool(double, double, double, double)> MatiereDe(std::shared_ptr<const CartePiece> carte) {
+  if (!carte) return {};
+  return [carte](double x, double y, double rayon, double z) {
+    nc::MouvementCN m;
+    m.x0 = m.x1 = x;
+    m.y0 = m.y1 = y;
+    m.z0 = m.z1 = z;
+    if (rayon < 0) return carte->MurTraverse(x, y, -rayon, z);
+    return carte->Atteint(&m, 1, rayon, z);
+  };
+}
+
 bool CartePiece::Atteint(const nc::MouvementCN* mouvements, std::size_t n, double rayon,
                          double niveau, int sens) const {
   if (n == 0 || niveau >= sommet_ || rayon <= 0) return false;

@@ -120,6 +120,11 @@ public:
   double MurPlusHaut(const nc::MouvementCN* mouvements, std::size_t n, double rayon,
                      double depuis) const;
 
+  // Whether a face along Z stands across the height `niveau` within `rayon` of (x, y) in plan (mm):
+  // the edges of such faces met there reach from `niveau` or below to above it. The part's
+  // surface there is that face, where the map holds it exactly.
+  bool MurTraverse(double x, double y, double rayon, double niveau) const;
+
   // A piece of the edge of a face along Z (mm): its points are the part's.
   struct Mur {
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
@@ -227,6 +232,12 @@ private:
   double ProfondeurMurs(const FormeOutil& outil, double x, double y, double z, double seuil,
                         double pire) const;
 };
+
+// Whether the part of the map stands higher than z within `rayon` of (x, y) (mm), as the
+// strategies ask it (vektrajet::ClassTraj::MatiereAutour). A negative radius asks of the faces
+// along Z alone, which the map holds exactly where its nodes only sample the faces between them:
+// whether such a face stands across z within -rayon (CartePiece::MurTraverse).
+std::function<bool(double x, double y, double rayon, double z)> MatiereDe(std::shared_ptr<const CartePiece> carte);
 
 // The move (sampled every `pas` mm) whose tool goes deepest into the part, when that is more
 // than `seuil` mm (the first of equals), with its depth and where its tip stands there (the

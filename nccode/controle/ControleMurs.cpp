@@ -173,6 +173,32 @@ double CartePiece::ProfondeurMurs(const FormeOutil& outil, double x, double y, d
   return pire;
 }
 
+bool CartePiece::MurTraverse(double x, double y, double rayon, double niveau) const {
+  if (murs_.empty() || !(rayon > 0)) return false;
+  // mm: an edge this little above the height still stands on it.
+  constexpr double kPied = 1e-6;
+  const double taille = kCellule * pas_;
+  const int i0 = std::max(0, static_cast<int>(std::floor((x - rayon - x0_) / taille)));
+  const int i1 = std::min(cx_ - 1, static_cast<int>(std::floor((x + rayon - x0_) / taille)));
+  const int j0 = std::max(0, static_cast<int>(std::floor((y - rayon - y0_) / taille)));
+  const int j1 = std::min(cy_ - 1, static_cast<int>(std::floor((y + rayon - y0_) / taille)));
+  double bas = std::numeric_limits<double>::infinity(), haut = -bas;
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) {
+      const std::size_t c = static_cast<std::size_t>(j) * cx_ + i;
+      if (murHaut_[c] <= niveau) continue;
+      for (int k = murDebut_[c]; k < murDebut_[c + 1]; ++k) {
+        const Boite& b = murBoites_[static_cast<std::size_t>(k)];
+        if (b.xmax < x - rayon || b.xmin > x + rayon || b.ymax < y - rayon || b.ymin > y + rayon) continue;
+        const Mur& w = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
+        if (DistancePoint(w.ax, w.ay, w.bx, w.by, x, y) > rayon + kMarge) continue;
+        bas = std::min({bas, w.az, w.bz});
+        haut = std::max({haut, w.az, w.bz});
+      }
+    }
+  return bas <= niveau + kPied && haut > niveau;
+}
+
 double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double rayon, double depuis) const {
   if (murs_.empty() || n == 0 || rayon <= 0) return depuis;
   const bool arc = m[0].sens == 1 || m[0].sens == -1;

@@ -5,7 +5,8 @@
 // x 25..75, y 20..60; beyond it a round R5 rises to vertical walls 5 mm out (x 20..80,
 // y 15..65, their corners R5), up to the top at Z 0. At a height h above the floor the section
 // lies sqrt(25 - (5 - h)^2) beyond the floor's edge, 5 once h reaches 5 (Z -7). The section is
-// read 0.15 short of the part (a step of the part's map and a half).
+// read 0.15 short of the part (a step of the part's map and a half), but where the material met is
+// a face along Z that the map holds exactly (the walls from Z -7 up, when the map says so).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,32 @@ TEST(SectionDePoche, WideningAtEachHeightFollowsTheRoundThenTheWall) {
   // Above the part's top.
   EXPECT_EQ(ElargissementSection(profils, 0.001, matiere), -1);
   EXPECT_EQ(ElargissementSection(profils, -0.006, {}), 0);
+}
+
+// A face along Z is held exactly by the part's map (asked with a negative radius): a level that
+// meets the walls where they stand (from Z -7 up) is widened to them, 5 mm, to the precision of the
+// march; a level within the round, whose surface the map's nodes only sample, is kept 0.15 short,
+// as is a level just under the walls' foot, where the walls' edges met stand above it.
+TEST(SectionDePoche, AWallHeldExactlyIsReachedWithoutTheMapsMargin) {
+  ClassGeom profils;
+  ASSERT_TRUE(ProfilsDePoche(profils, Plancher()));
+  const ClassTraj::MatiereAutour exacte = [](double x, double y, double r, double z) {
+    if (r >= 0) return Matiere(x, y, r, z);
+    // The walls 5 mm beyond the edge, from Z -7 to Z 0: within -r of the point, across z.
+    return std::fabs(AuBord(x, y) - kRayon) <= -r && z >= kFond + kRayon - 1e-6 && z < 0;
+  };
+  const struct {
+    double h, attendu;
+  } cas[] = {{9, 5}, {5.5, 5}, {4, 4.898979 - 0.15}, {4.99, std::sqrt(25 - 0.01 * 0.01) - 0.15}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.h);
+    EXPECT_NEAR(ElargissementSection(profils, (kFond + c.h) / 1000, exacte) * 1000, c.attendu, 0.005);
+    // Element by element too: every element stands before its wall.
+    const auto e = ElargissementsParElement(profils, (kFond + c.h) / 1000, exacte);
+    ASSERT_FALSE(e.empty());
+    for (const double v : e)
+      if (!std::isnan(v)) EXPECT_NEAR(v * 1000, c.attendu, 0.005);
+  }
 }
 
 // Levels are put half-way between two whose sections differ by more than the gap asked, down to

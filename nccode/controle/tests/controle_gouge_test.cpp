@@ -531,6 +531,33 @@ TEST(ControleGouge, WallsBetweenTheNodesAreFoundAsDeepAsTheToolGoes) {
   }
 }
 
+// A face along Z is told where it stands across a height: a block 0..30.05 x 0..40, 20 high (top
+// Z 0), with a step 30.05..40 x 0..40 whose top is Z -12 (the upper side's face x = 30.05 stands
+// from Z -12 to Z 0, between two nodes). Within 0.1 of x = 30.1, at Z -5 the face is there; at
+// Z -15 only the step's own face below (x = 40) might be, which is too far; at Z 1 nothing stands;
+// 0.2 off the face finds nothing. Asked through the strategies' question (a negative radius).
+TEST(CarteGouge, AFaceAlongZIsToldWhereItStandsAcrossAHeight) {
+  TopoDS_Shape s = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.03005, 0.04, 0)).Shape(),
+                                    BRepPrimAPI_MakeBox(gp_Pnt(0.03005, 0, -0.02), gp_Pnt(0.04, 0.04, -0.012)).Shape())
+                       .Shape();
+  const auto carte = CartePiece::DepuisSolide(s, {});
+  const auto matiere = gouge::MatiereDe(carte);
+  const struct {
+    double x, r, z;
+    bool mur;
+  } cas[] = {{30.1, 0.1, -5, true},   {30.1, 0.1, -11.9, true}, {30.1, 0.1, -12.5, false},
+             {30.1, 0.1, 1, false},   {30.25, 0.1, -5, false},  {39.95, 0.1, -15, true},
+             {39.95, 0.1, -11, false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.z));
+    EXPECT_EQ(carte->MurTraverse(c.x, 20, c.r, c.z), c.mur);
+    EXPECT_EQ(matiere(c.x, 20, -c.r, c.z), c.mur);
+  }
+  // Asked with a positive radius, the question is the map's own: material within it over z.
+  EXPECT_TRUE(matiere(30.1, 20, 0.1, -5));
+  EXPECT_FALSE(matiere(30.2, 20, 0.1, -5));
+}
+
 // An arc is held against a wall within the angles it turns through, not its whole circle. A
 // block 0..30.05 x 0..40 (top Z 0; its side at x = 30.05 lies between the nodes at 30.0 and 30.1,
 // so only the wall can find it), a Ø10 flat end mill at Z -5 turning at r 3.03 about (38.05, 20):
