@@ -920,19 +920,21 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     const double hPoche = entree.NbProfil() >= 1 ? entree.Hauteur(1, 1) : 0;
     const bool debouchant = rt::Obj(geomEntree).Count() >= 5 && entree.item(5) == 1;
     std::vector<double> coins = hPoche > 0 && !debouchant ? CoinsBas(entree, hPoche) : std::vector<double>{};
-    // A closed pocket whose floor meets its walls across the rounds at its foot has the floor's
-    // edge for profile: the levels up the walls are contoured along the walls, as the part leaves
-    // them, down to the rounds' top; those below, within the rounds, along the floor's edge.
+    // A pocket whose floor meets its walls across the rounds at its foot has the floor's edge for
+    // profile: the levels up the walls are contoured along the walls, as the part leaves them,
+    // down to the rounds' top; those below, within the rounds, along the floor's edge. A closed
+    // pocket's section is read all round its outline, an open pocket's along its walls alone.
     // (height above the lowest level, widening) of each band's levels, from the top down.
     std::vector<std::pair<double, double>> niveauxSection;
-    if (coins.empty() && matiere && !debouchant && dzPointe == 0 && entree.item(2) == 3 && entree.NbProfil() >= 1 &&
-        entree.IsClose(1)) {
+    const bool fermee = entree.item(2) == 3 && entree.NbProfil() >= 1 && entree.IsClose(1);
+    const bool ouverte = entree.item(2) == 4;
+    if (coins.empty() && matiere && !debouchant && dzPointe == 0 && (fermee || ouverte)) {
       const NiveauxZ niv = PlanNiveaux(op, entree.item(12), false);
       std::vector<double> zs;
       for (int q = 1; q <= niv.n; ++q) zs.push_back(niv.zBas + (niv.n - q) * niv.pas + niv.derniere);
       zs.push_back(niv.zBas);
       ClassGeom profils;
-      if (ProfilsDePoche(profils, geomEntree)) {
+      if (fermee ? ProfilsDePoche(profils, geomEntree) : ParoisDePocheOuverte(profils, geomEntree)) {
         // No level put in: the levels as planned, each with its section.
         const std::map<double, double> sections = SectionsDesNiveaux(zs, profils, matiere, 1, 1);
         double plusLarge = 0;

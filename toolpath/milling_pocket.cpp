@@ -324,6 +324,21 @@ bool ProfilsDePoche(ClassGeom& travail, const rt::Values& geom) {
   return PreparerPoche(travail, geom, nbProfils);
 }
 
+bool ParoisDePocheOuverte(ClassGeom& parois, const rt::Values& geom) {
+  ClassGeom entree;
+  const rt::ValueCollection& g = rt::Obj(geom);
+  for (long k = 1; k <= g.Count(); ++k) entree.Add(g.Item(k));
+  const rt::ValueCollection& v = rt::Obj(entree.colGeom);
+  const int n = entree.NbProfil();
+  for (int k = 1; k <= n; ++k) {
+    if (entree.typegeom(k) != 4) continue;
+    const long debut = entree.IndexProfil(k);
+    const long fin = k < n ? entree.IndexProfil(k + 1) - 1 : v.Count();
+    for (long i = debut; i <= fin; ++i) parois.Add(v.Item(i));
+  }
+  return parois.NbProfil() >= 1;
+}
+
 std::vector<double> CoinsBas(ClassGeom& travail, double hPoche) {
   rt::ValueCollection& w = rt::Obj(travail.colGeom);
   const long debut = travail.IndexProfil(1);

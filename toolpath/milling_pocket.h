@@ -33,6 +33,9 @@ constexpr double kSectionsDiverses = 1e-3;
 // A working copy of the closed pocket geom: its exterior first, counter-clockwise, its islands
 // clockwise; false when every profile lies inside another.
 bool ProfilsDePoche(ClassGeom& travail, const rt::Values& geom);
+// An open pocket's walls: the open profiles of its geometry, which run as a closed pocket's
+// profiles do, the pocket to their left and the part to their right. False when it has none.
+bool ParoisDePocheOuverte(ClassGeom& parois, const rt::Values& geom);
 
 // How far (metres) a closed pocket's section at the level z (metres) lies beyond its profiles
 // (exterior counter-clockwise, islands clockwise), as the part stands there: the least, over

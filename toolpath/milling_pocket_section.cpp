@@ -125,8 +125,9 @@ double PlaceAuDela(const Au& au, const SurFond& surFond, const Mur& mur, double 
     (au(m, kSondeFine) ? apres : avant) = m;
   }
   // Nothing within kSondeFine of the point `avant`, something within it of `apres`, a few
-  // micrometres on: a wall met there is as near as anything met.
-  const double e = avant + kSondeFine - (mur(apres, kSondeFine) ? 0.0 : kJeu);
+  // micrometres on: a wall met there, or as little further as the march's precision, is as near
+  // as anything met (a node standing on the wall, the wall between two nodes).
+  const double e = avant + kSondeFine - (mur(apres, kSondeFine + kPrecision) ? 0.0 : kJeu);
   return e < kElargiMini ? 0 : e;
 }
 

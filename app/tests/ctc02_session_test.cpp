@@ -197,11 +197,13 @@ Resultat Lancer(const Seance& s, bool coder = true, bool refus = false) {
 void ControlerProgramme(const Resultat& r) {
   ASSERT_TRUE(fs::exists(r.programme)) << r.log;
   ModeleDocument& d = *r.doc;
-  const auto rep = rs274_check::Check(d, r.programme, r.dir);
+  // The part where the document's toolpaths stand: a pocket's walls are held where the part
+  // leaves its section at each level, as its strategy reads it.
+  const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
+  const auto rep = rs274_check::Check(d, r.programme, r.dir, gouge::MatiereDe(carte));
   EXPECT_EQ(rep.status, 0) << rep.log;
   EXPECT_TRUE(rep.ended) << rep.log;
   for (const auto& f : rep.faults) ADD_FAILURE() << f;
-  const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
   for (const auto& f : part_check::Gouges(d, r.dir / "canon.txt", *carte)) ADD_FAILURE() << f;
 
   for (const auto& f : held_tool::HoldAgainstPart(d, r.piece, ARDEL_DIST_DIR "/User/BiblioOutil/Fraisage.mdb",

@@ -278,3 +278,76 @@ INSTANTIATE_TEST_SUITE_P(Cas, FondDePoche, ::testing::ValuesIn(kCas),
                          [](const ::testing::TestParamInfo<Cas>& i) { return std::string(i.param.nom); });
 
 }  // namespace
+
+namespace {
+
+// An open pocket's floor picked alone on the shared part piattello (no stock, the origin typed
+// at (0, 0, 132.5), no rotation: the top is Z 0), the proposal accepted and the phase coded. The
+// floor (9.5, -34.5, 120.5) at Z -12, x 6.6..12.4 on y -58..-11, is open on three sides; on the
+// fourth its wall x = 6.1 rises along Z from the top of an R0.5 round (Z -11.5) to the top. The
+// program runs through rs274 to its end, cuts nothing of the part, and its feeds reach the wall:
+// some feed of the Ø10 stands within 0.05 mm of 90 % of its points (every 2 mm along it, every
+// 0.5 mm up from Z -11.4 to Z -0.5). Before, the contour ran on the floor's edge (x 6.6) at
+// every level and left a 0.5 mm skin on the whole wall.
+TEST(PocheOuverte, TheWallBehindASmallRoundIsFinishedToItsDrawing) {
+  RS274_REQUIRE_OR_SKIP();
+  const fs::path source = PieceCommune("piattello.stp");
+  if (source.empty()) GTEST_SKIP() << "shared part piattello.stp not found";
+  const fs::path dir = fs::temp_directory_path() / ("poche ouverte " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy_file(source, dir / "piattello.stp");
+  const std::string comp = "piattello-1";
+  std::ostringstream s;
+  s << "new assembly\ninsert component piattello.stp\nname face " << comp << " " << Num(9.5 * mm) << " "
+    << Num(-34.5 * mm) << " " << Num(120.5 * mm) << " Choisie\n"
+    << "dialog optSaisie=1 tbX=0 tbY=0 tbZ=132.5 button bOK\ninsert coordsys\nsave as essai.SLDASM\n"
+    << "dialog button bPhase_0 button bOK\ncommand Gestion des Phases\nselect coordsys G54\nselect component " << comp
+    << " append\ndialog button bOK\ncommand Mise en place des composants\n"
+    << "select face " << comp << " Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n"
+    << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
+  const auto fin = ardel_session::Lancer(dir, s.str());
+  ASSERT_TRUE(fin.finie && fin.normale) << fin.log;
+  ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find("box:"), std::string::npos) << fin.log;
+  const fs::path programme = dir / "essai_F10.ngc";
+  ASSERT_TRUE(fs::exists(programme)) << fin.log;
+
+  auto d = std::make_shared<ModeleDocument>();
+  d->Charger((dir / "essai.Vek").string());
+  ASSERT_EQ(d->Entites->Count(), 1);
+  EXPECT_EQ(d->Entites->Item(1)->NomEU, "POCHE OUVERTE");
+  const auto carteIci = part_check::MapOfStep(dir / "piattello.stp", {});
+  const auto rep = rs274_check::Check(*d, programme, dir, gouge::MatiereDe(carteIci));
+  EXPECT_EQ(rep.status, 0) << rep.log;
+  EXPECT_TRUE(rep.ended) << rep.log;
+  for (const auto& f : rep.faults) ADD_FAILURE() << f;
+  double dx = 0, dy = 0, dz = 0;
+  for (const auto& og : *d->Origines)
+    if (og && og->Nom == "G54") dx = og->DecalX * 1000, dy = og->DecalY * 1000, dz = og->DecalZ * 1000;
+  // The part in the machine's frame: the program's plus G54's shift, the program's the part's
+  // less the origin.
+  const auto carte = part_check::MapOfStep(dir / "piattello.stp", {1, 0, 0, 0, 1, 0, 0, 0, 1, dx * mm, dy * mm,
+                                                                    (dz - 132.5) * mm, 1, 0, 0, 0});
+  for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
+
+  std::vector<rs274_check::Point3> avances;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (m.kind != rs274_check::Motion::Traverse)
+      for (const auto& p : rs274_check::Sample(m, 0.5)) avances.push_back({p.x - dx, p.y - dy, p.z - dz});
+  int points = 0, atteints = 0;
+  double pire = 0;
+  for (double y = -57; y <= -12 + 1e-9; y += 2)
+    for (double z = -11.4; z <= -0.5 + 1e-9; z += 0.5) {
+      double reste = std::numeric_limits<double>::infinity();
+      for (const auto& p : avances)
+        if (p.z <= z + 1e-6) reste = std::min(reste, std::hypot(p.x - 6.1, p.y - y) - 5);
+      ++points;
+      atteints += reste <= 0.05;
+      pire = std::max(pire, reste);
+    }
+  EXPECT_GE(atteints, 0.9 * points) << "the wall x 6.1 left standing, up to " << pire << " mm";
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
+}  // namespace

@@ -850,18 +850,24 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     // Clear of the part.
     if (milled) {
       double clearance = o.radius + o.op->SurepXY;
-      // A closed pocket's section at the move's level, beyond its profile (its floor's edge,
-      // where the floor meets its walls across rounds), as the part leaves it.
-      if (matiere && o.eu && o.eu->colProfils->Count() >= 16 && (*o.eu->colProfils)(2) == 3 && !pts.empty()) {
+      // How far the part's section at the move's level lies beyond the pocket's walls (mm).
+      double elargi = 0;
+      // A pocket's section at the move's level, beyond its profile (its floor's edge, where the
+      // floor meets its walls across rounds), as the part leaves it: read all round a closed
+      // pocket's outline, along an open pocket's walls.
+      const double genre = o.eu && o.eu->colProfils->Count() >= 16 ? (*o.eu->colProfils)(2) : 0;
+      if (matiere && (genre == 3 || genre == 4) && !pts.empty()) {
         vektrajet::ClassGeom profils;
-        if (vektrajet::ProfilsDePoche(profils, o.eu->colProfils)) {
+        if (genre == 3 ? vektrajet::ProfilsDePoche(profils, o.eu->colProfils)
+                       : vektrajet::ParoisDePocheOuverte(profils, o.eu->colProfils)) {
           double z = INFINITY;
           for (const auto& p : pts) z = std::min(z, p.z);
           // Over the part's top nothing stands near: the stock there stands over the walls of
           // the highest level that has some.
           double e = vektrajet::ElargissementSection(profils, z / 1000, matiere);
           for (int k = 0; e < 0 && k < 1000; ++k) e = vektrajet::ElargissementSection(profils, (z - 0.5 * k) / 1000, matiere);
-          clearance -= std::max(0.0, e) * 1000;
+          elargi = std::max(0.0, e) * 1000;
+          clearance -= elargi;
         }
       }
       auto parois = Parois(*o.eu, *o.op, top);
@@ -878,7 +884,8 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
           Fault(f.str());
           break;
         }
-        if (p.z < top - 1e-3 && ouverte.DansLaMatiere(p)) {
+        // Within the section beyond an open pocket's walls, the part is not there.
+        if (p.z < top - 1e-3 && ouverte.DansLaMatiere(p) && !(dd <= elargi + kTolerance)) {
           Fault(m.operation + ": the tool centre at " + Fmt(p) + " is in the material, outside the pocket and " +
                 "on its side of the opening, on " + m.line);
           break;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -1441,4 +1442,51 @@ TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
     if (l < 1e-9) continue;
     EXPECT_FALSE(MatiereDepouillee(cx + r * mx / l, cy + r * my / l, 5 - 1e-3, pz + 1e-3)) << "arc " << px << " " << py;
   }
+}
+
+// An open pocket whose wall rises behind a round smaller than the cutter: a floor x 20..40,
+// y 0..50 at Z -12, open on three sides; on the fourth the part rises across an R1 round (its
+// centre at x 20, Z -11) to a wall along Z at x 19, up to Z 0. The profile is the floor's edge,
+// x 20. Its contour, no allowance, 12 deep in passes of 6, puts its edge on the wall (x 19) at
+// every level from the round's top (Z -11) up, and runs on the floor's edge at the floor, as a
+// closed pocket's does; before, it ran at x 20 at every level, leaving a 1 mm skin 11 mm high.
+TEST_F(Contour, AnOpenPocketsWallBehindASmallRoundIsFinishedWhereItStands) {
+  matiere = [](double x, double, double r, double z) {
+    if (r < 0) return std::fabs(x - 19) <= -r && z >= -11 - 1e-9 && z < 0;  // the wall, held exactly
+    const double u = x - r;  // the height only falls as x grows
+    const double h = u <= 19 ? 0 : u >= 20 ? -12 : -11 - std::sqrt(1 - (20 - u) * (20 - u));
+    return h > z;
+  };
+  auto sommet = [](double x, double y) { return Record{0, x / 1000, y / 1000, -0.012, 0.012, 0, 0, 0}; };
+  std::vector<Record> recs{{-2, 4, 5, 1, 0, 0, 0, 0}, sommet(20, 0), sommet(40, 0), sommet(40, 50), sommet(20, 50),
+                           sommet(20, 0),             {-2, 4, 4, 1, 0, 0, 0, 0}, sommet(20, 50), sommet(20, 0)};
+  op.Profondeur = 12;
+  op.Passe = 6;
+  op.SurepXY = 0;
+  RunCote(recs, -1);
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  // The contact path's least x at each level, along the wall (y 0..50).
+  std::map<double, double> xParNiveau;
+  const auto& v = op.colTrajet->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2 || v[i + 2] < -1e-9 || v[i + 2] > 0.05 + 1e-9) continue;
+    const double z = std::round(v[i + 3] * 1e6) / 1e3;
+    auto it = xParNiveau.emplace(z, v[i + 1] * 1000).first;
+    it->second = std::min(it->second, v[i + 1] * 1000);
+  }
+  ASSERT_GE(xParNiveau.size(), 3u);
+  EXPECT_NEAR(xParNiveau.begin()->second, 20, 1e-6);  // the floor: its edge
+  for (const auto& [z, x] : xParNiveau) {
+    SCOPED_TRACE(z);
+    if (z < -11.0 - 1e-3) {
+      EXPECT_GT(x, 19.999) << "the round cut into";
+      continue;
+    }
+    EXPECT_NEAR(x, 19, 0.005);
+  }
+  // The wall's lowest level stands no more than a tenth over the round's top.
+  double plusBas = 0;
+  for (const auto& [z, x] : xParNiveau)
+    if (std::fabs(x - 19) < 0.005) plusBas = std::min(plusBas, z);
+  EXPECT_LE(plusBas, -10.9);
 }
