@@ -1459,7 +1459,7 @@ TEST_F(Contour, AnOpenPocketsWallBehindASmallRoundIsFinishedWhereItStands) {
   };
   auto sommet = [](double x, double y) { return Record{0, x / 1000, y / 1000, -0.012, 0.012, 0, 0, 0}; };
   std::vector<Record> recs{{-2, 4, 5, 1, 0, 0, 0, 0}, sommet(20, 0), sommet(40, 0), sommet(40, 50), sommet(20, 50),
-                           sommet(20, 0),             {-2, 4, 4, 1, 0, 0, 0, 0}, sommet(20, 50), sommet(20, 0)};
+                           {-2, 4, 4, 1, 0, 0, 0, 0}, sommet(20, 50), sommet(20, 0)};
   op.Profondeur = 12;
   op.Passe = 6;
   op.SurepXY = 0;
