@@ -274,6 +274,29 @@ bool RefusCongeChoisi(ModeleOperation& op, const rt::Values& geom, double diamet
   return false;
 }
 
+namespace {
+// Whether every profile of `parois` runs straight, one line after another in one direction: an
+// open pocket's walls pushed out to their section are run so. At a corner, the section's corner
+// rounded about the floor edge's own is not the corner the control's compensation turns along
+// the walls, and the two paths part there.
+bool ParoisDroites(ClassGeom& parois) {
+  const std::vector<double>& v = rt::Obj(parois.colGeom).raw();
+  double dx = 0, dy = 0;
+  for (size_t i = 8; i + 8 <= v.size(); i += 8) {
+    if (v[i] <= -2 || v[i - 8] <= -2) {
+      dx = dy = 0;
+      continue;
+    }
+    if (v[i - 8] != 0) return false;  // an arc
+    const double ex = v[i + 1] - v[i - 7], ey = v[i + 2] - v[i - 6], l = std::hypot(ex, ey);
+    if (l < 1e-9) continue;
+    if ((dx != 0 || dy != 0) && std::fabs(dx * ey - dy * ex) / l > 1e-6) return false;
+    dx = ex / l, dy = ey / l;
+  }
+  return true;
+}
+}  // namespace
+
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, ModeleOutil& out,
                            const MatiereAutour& matiere) {
   const char* const kEtape = "Tracé de la trajectoire de contournage";
@@ -293,6 +316,9 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     // How far the band's profiles are pushed out to the part: a closed pocket's section at its
     // levels, wider than its floor's edge across the rounds at its foot (metres).
     double elargiBande = 0;
+    // Whether an open profile pushed out so met the part at one of its ends (it then stops short
+    // of it and is led across the wall there, from inside the pocket).
+    bool boutContreLaPiece = false;
 
     // The contour of the profiles of geom at the levels asked (heights above the bottom level,
     // from the top down; all the operation's levels when none are given), added to tc and tcs.
@@ -418,6 +444,11 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       // Z levels (metres): n roughing passes spaced by pas above a last pass of depth last at z0.
       const NiveauxZ niv = PlanNiveaux(op, cc.item(12), cc.item(5) == 1);
       const double z0 = niv.zBas;
+      // The ends are held against the part at the lowest level the band runs: a band pushed out
+      // to the walls' section runs over the rounds at their foot, which it does not meet.
+      double zBouts = z0;
+      if (elargiBande > 0 && niveauxChoisis && !niveauxChoisis->empty())
+        zBouts = z0 + *std::min_element(niveauxChoisis->begin(), niveauxChoisis->end());
       const double zC = niv.zDegage + dzPointe;
       int n = niv.n;
       const double pas = niv.pas;
@@ -487,12 +518,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         if (matiere && marqueur == -2 && !cc.IsClose(k) && cc.item(m + 7) != 999) {
           const double rayon = R + std::max(0.0, op.SurepXY / 1000) - kJeuMatiere;
           const OutilLibre libre = [&](const ClassPoint& p) {
-            return !matiere(p.x * 1000, p.y * 1000, rayon * 1000, (z0 + kAuDessusDuNiveau) * 1000);
+            return !matiere(p.x * 1000, p.y * 1000, rayon * 1000, (zBouts + kAuDessusDuNiveau) * 1000);
           };
           for (int b = 0; b < 2; ++b) {
             const int recul = ReculerHorsMatiere(cc, cs, k, b == 0, libre);
             if (recul != 0) {
               if (recul > 0) bouts[static_cast<size_t>(b)] = true;
+              boutContreLaPiece = boutContreLaPiece || elargiBande > 0;
               continue;
             }
             // A lead along the normal leaves the wall at its end, across it.
@@ -503,6 +535,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
             const double course = CourseLibre(bout, dir, demande + R, libre);
             if (course >= demande + R) continue;
             bouts[static_cast<size_t>(b)] = true;
+            boutContreLaPiece = boutContreLaPiece || elargiBande > 0;
             if (course > kJeuMatiere) leads::RunOn(cc, cs, std::min(demande, course), b == 0, k);
           }
         }
@@ -934,7 +967,8 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
       for (int q = 1; q <= niv.n; ++q) zs.push_back(niv.zBas + (niv.n - q) * niv.pas + niv.derniere);
       zs.push_back(niv.zBas);
       ClassGeom profils;
-      if (fermee ? ProfilsDePoche(profils, geomEntree) : ParoisDePocheOuverte(profils, geomEntree)) {
+      if (fermee ? ProfilsDePoche(profils, geomEntree)
+                 : ParoisDePocheOuverte(profils, geomEntree) && ParoisDroites(profils)) {
         // No level put in: the levels as planned, each with its section.
         const std::map<double, double> sections = SectionsDesNiveaux(zs, profils, matiere, 1, 1);
         double plusLarge = 0;
@@ -1005,6 +1039,39 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         std::vector<double> groupe;
         for (; q < niveauxSection.size() && niveauxSection[q].second == cle; ++q) groupe.push_back(niveauxSection[q].first);
         elargiBande = cle;
+        if (!ouverte || cle <= 0) {
+          if (!bande(geomEntree, &groupe)) return;
+          continue;
+        }
+        // An open pocket's walls pushed out to their section run on past their ends as the floor's
+        // edge does; one whose end meets the part there would be led in across the wall from inside
+        // the pocket, through the band its roughing (held to the floor's edge) left along the wall:
+        // those levels keep to the floor's edge. What the attempt said is told only once kept.
+        ClassGeom tcAvant, tcsAvant;
+        rt::Obj(tcAvant.colGeom) = rt::Obj(tc.colGeom);
+        rt::Obj(tcsAvant.colGeom) = rt::Obj(tcs.colGeom);
+        std::vector<rt::MessageBoxCall> dits;
+        const auto ancien = rt::SetMsgBoxHandler([&dits](const rt::MessageBoxCall& c) {
+          dits.push_back(c);
+          return c.DefaultAnswer();
+        });
+        boutContreLaPiece = false;
+        bool fait = false;
+        try {
+          fait = bande(geomEntree, &groupe);
+        } catch (...) {
+          rt::SetMsgBoxHandler(ancien);
+          throw;
+        }
+        rt::SetMsgBoxHandler(ancien);
+        if (fait && !boutContreLaPiece) {
+          for (const auto& c : dits) rt::MsgBox(c.text, c.style, c.title);
+          continue;
+        }
+        rt::Obj(tc.colGeom) = rt::Obj(tcAvant.colGeom);
+        rt::Obj(tcs.colGeom) = rt::Obj(tcsAvant.colGeom);
+        op.Etat = 0;
+        elargiBande = 0;
         if (!bande(geomEntree, &groupe)) return;
       }
       elargiBande = 0;

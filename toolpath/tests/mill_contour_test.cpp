@@ -1490,3 +1490,29 @@ TEST_F(Contour, AnOpenPocketsWallBehindASmallRoundIsFinishedWhereItStands) {
     if (std::fabs(x - 19) < 0.005) plusBas = std::min(plusBas, z);
   EXPECT_LE(plusBas, -10.9);
 }
+
+// The same open pocket with a second wall at its end, y 0, the walls meeting in a corner: the
+// section's corner, rounded about the floor edge's own, is not the corner the control's
+// compensation turns along the walls, and the two paths would part there. Such walls are run
+// on the floor's edge at every level, as before.
+TEST_F(Contour, AnOpenPocketsWallsTurningACornerKeepToTheFloorsEdge) {
+  matiere = [](double x, double y, double r, double z) {
+    if (r < 0) return (std::fabs(x - 19) <= -r || std::fabs(y + 1) <= -r) && z >= -11 - 1e-9 && z < 0;
+    const double u = std::min(x, y + 20) - r;
+    const double h = u <= 19 ? 0 : u >= 20 ? -12 : -11 - std::sqrt(1 - (20 - u) * (20 - u));
+    return h > z;
+  };
+  auto sommet = [](double x, double y) { return Record{0, x / 1000, y / 1000, -0.012, 0.012, 0, 0, 0}; };
+  const std::vector<Record> recs{{-2, 4, 5, 1, 0, 0, 0, 0}, sommet(40, 0),  sommet(40, 50), sommet(20, 50),
+                                 {-2, 4, 4, 1, 0, 0, 0, 0}, sommet(20, 50), sommet(20, 0),  sommet(40, 0)};
+  op.Profondeur = 12;
+  op.Passe = 6;
+  op.SurepXY = 0;
+  RunCote(recs, -1);
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  double xMin = 1e9;
+  const auto& v = op.colTrajet->raw();
+  for (size_t i = 0; i + 8 <= v.size(); i += 8)
+    if (v[i] > -2 && v[i + 2] > -1e-9 && v[i + 2] < 0.05 + 1e-9) xMin = std::min(xMin, v[i + 1] * 1000);
+  EXPECT_NEAR(xMin, 20, 1e-6);
+}
