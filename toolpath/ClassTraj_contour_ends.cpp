@@ -264,9 +264,26 @@ int ReculerHorsMatiere(ClassGeom& cc, ClassGeom& cs, int k, bool debut, const Ou
       // The tool was asked about a hair narrower than it is, so that the wall it runs along is no
       // obstacle: as much again is drawn back, so that it stands clear of what it meets beyond.
       b = std::min(1.0, b + kJeuMatiere / L);
-      // The contact path's records pair the centre path's: cut at the same place of the same
-      // element, whatever its length there.
-      const double lc = LongueurDepuisLeBout(cc, k, debut, j, b), ls = LongueurDepuisLeBout(cs, k, debut, j, b);
+      // The contact path's records pair the centre path's: cut on the same element, where the tool
+      // stands when its centre is cut. Along an arc, at the same angle about their common centre
+      // (the same fraction); along a line, square to the centre's point: the two lines run side by
+      // side but need not start or end abreast (the contact's runs on to the corner the tool
+      // turns short of), and the same fraction of each would stand the tool elsewhere.
+      double bc = b;
+      {
+        const auto ec = LireProfil(cc, k).v;
+        const size_t i = debut ? j : n - 1 - j;
+        if (ec[i][0] != 1 && ec[i][0] != -1) {
+          const ClassPoint P = point(j, b);
+          const double ax = ec[i][1], ay = ec[i][2], dx = ec[i + 1][1] - ax, dy = ec[i + 1][2] - ay;
+          const double l2 = dx * dx + dy * dy;
+          if (l2 > 1e-18) {
+            const double u = std::clamp(((P.x - ax) * dx + (P.y - ay) * dy) / l2, 0.0, 1.0);
+            bc = debut ? u : 1 - u;
+          }
+        }
+      }
+      const double lc = LongueurDepuisLeBout(cc, k, debut, j, bc), ls = LongueurDepuisLeBout(cs, k, debut, j, b);
       ClassGeom c, s;
       rt::Obj(c.colGeom) = rt::Obj(cc.colGeom);
       rt::Obj(s.colGeom) = rt::Obj(cs.colGeom);

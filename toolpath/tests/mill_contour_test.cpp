@@ -1516,3 +1516,27 @@ TEST_F(Contour, AnOpenPocketsWallsTurningACornerKeepToTheFloorsEdge) {
     if (v[i] > -2 && v[i + 2] > -1e-9 && v[i + 2] < 0.05 + 1e-9) xMin = std::min(xMin, v[i + 1] * 1000);
   EXPECT_NEAR(xMin, 20, 1e-6);
 }
+
+// An open wall y 0 from x 0 to x 40, turning up along x 40 (the part beyond both, the pocket
+// inside the corner), its start against an end wall at x 0 (the part at x < 0). The Ø10's centre
+// is drawn back to x 5 at the start, where it stands clear of the end wall; the contact path
+// starts abreast of it, at x 5 on the wall, the tool led across the wall there. Its first line
+// runs on to the corner (x 40) where the centre's turns 5 short of it: the same fraction of each
+// stood the contact at 40 / 35 of the centre's x (5.71), the tool's start 0.71 into the end wall.
+TEST_F(Contour, AnEndDrawnBackStartsTheContactAbreastOfTheCentre) {
+  matiere = [](double x, double y, double r, double) { return x - r < -1e-6 || y - r < -1e-6 || x + r > 40 + 1e-6; };
+  op.SurepXY = 0;
+  op.Profondeur = 5;
+  op.Passe = 5;
+  RunCote(Profile(4, {Line(0, 0), Line(0.04, 0), Line(0.04, 0.03)}), 1);
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  auto premier = [](const rt::ValueCollection& c, double y) {
+    const auto& v = c.raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8)
+      if (v[i] > -2 && std::fabs(v[i + 2] * 1000 - y) < 1e-6) return v[i + 1] * 1000;
+    return 1e9;
+  };
+  const double xCentre = premier(*op.colTrajet2, 5), xContact = premier(*op.colTrajet, 0);
+  EXPECT_NEAR(xCentre, 5, 0.01);
+  EXPECT_NEAR(xContact, xCentre, 1e-6);
+}
