@@ -70,6 +70,25 @@ TopoDS_Shape PlaqueAPoche() {
 
 fs::path PieceCommune(const std::string& nom) { return userparts::SharedPart(ARDEL_SOURCE_DIR, nom); }
 
+// The feeds of the interpreted program (its canonical output in `dir`), sampled 0.5 mm apart, in
+// the program's frame: the work offset (dx, dy, dz) taken off.
+std::vector<rs274_check::Point3> Avances(const fs::path& dir, double dx, double dy, double dz) {
+  std::vector<rs274_check::Point3> avances;
+  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
+    if (m.kind != rs274_check::Motion::Traverse)
+      for (const auto& p : rs274_check::Sample(m, 0.5)) avances.push_back({p.x - dx, p.y - dy, p.z - dz});
+  return avances;
+}
+
+// What the Ø10's feeds at or below z leave of the wall x = murX at (murX, y, z) (mm): the least
+// distance from its axis to that point, less its radius.
+double ResteAuMur(const std::vector<rs274_check::Point3>& avances, double murX, double y, double z) {
+  double reste = std::numeric_limits<double>::infinity();
+  for (const auto& p : avances)
+    if (p.z <= z + 1e-6) reste = std::min(reste, std::hypot(p.x - murX, p.y - y) - 5);
+  return reste;
+}
+
 struct Cas {
   const char* nom;
   const char* fichier;  // a shared part, or "" for the plate of our own
@@ -214,18 +233,10 @@ TEST_P(FondDePoche, AFloorWalledAllRoundIsAClosedPocketClearedWhole) {
   // The pocket's wall above the rounds at its foot is cut: before, every level kept inside the
   // floor's edge and left a 5 mm band along the walls up to the top.
   if (c.murY1 > c.murY0) {
-    std::vector<rs274_check::Point3> avances;
-    for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
-      if (m.kind != rs274_check::Motion::Traverse)
-        for (const auto& p : rs274_check::Sample(m, 0.5)) avances.push_back({p.x - dx, p.y - dy, p.z - dz});
+    const auto avances = Avances(dir, dx, dy, dz);
     double pire = 0;
     for (double y = c.murY0; y <= c.murY1; y += 5)
-      for (double z = c.murZ0; z <= c.murZ1 + 1e-9; z += 0.5) {
-        double reste = std::numeric_limits<double>::infinity();
-        for (const auto& p : avances)
-          if (p.z <= z + 1e-6) reste = std::min(reste, std::hypot(p.x - c.murX, p.y - y) - 5);
-        pire = std::max(pire, reste);
-      }
+      for (double z = c.murZ0; z <= c.murZ1 + 1e-9; z += 0.5) pire = std::max(pire, ResteAuMur(avances, c.murX, y, z));
     EXPECT_LE(pire, 0.05) << "stock left on the wall X" << c.murX;
   }
 
@@ -331,17 +342,12 @@ TEST(PocheOuverte, TheWallBehindASmallRoundIsFinishedToItsDrawing) {
                                                                     (dz - 132.5) * mm, 1, 0, 0, 0});
   for (const auto& f : part_check::Gouges(*d, dir / "canon.txt", *carte)) ADD_FAILURE() << f;
 
-  std::vector<rs274_check::Point3> avances;
-  for (const auto& m : rs274_check::ParseCanon(rt::ReadLines(dir / "canon.txt")))
-    if (m.kind != rs274_check::Motion::Traverse)
-      for (const auto& p : rs274_check::Sample(m, 0.5)) avances.push_back({p.x - dx, p.y - dy, p.z - dz});
+  const auto avances = Avances(dir, dx, dy, dz);
   int points = 0, atteints = 0;
   double pire = 0;
   for (double y = -57; y <= -12 + 1e-9; y += 2)
     for (double z = -11.4; z <= -0.5 + 1e-9; z += 0.5) {
-      double reste = std::numeric_limits<double>::infinity();
-      for (const auto& p : avances)
-        if (p.z <= z + 1e-6) reste = std::min(reste, std::hypot(p.x - 6.1, p.y - y) - 5);
+      const double reste = ResteAuMur(avances, 6.1, y, z);
       ++points;
       atteints += reste <= 0.05;
       pire = std::max(pire, reste);

@@ -1082,11 +1082,11 @@ void Couper(const Zone& z, double v, Intervalles& out, double plus = 0) {
 std::function<bool(double, double, double, double)> MatiereDe(std::shared_ptr<const CartePiece> carte) {
   if (!carte) return {};
   return [carte](double x, double y, double rayon, double z) {
+    if (rayon < 0) return carte->MurTraverse(x, y, -rayon, z);
     nc::MouvementCN m;
     m.x0 = m.x1 = x;
     m.y0 = m.y1 = y;
     m.z0 = m.z1 = z;
-    if (rayon < 0) return carte->MurTraverse(x, y, -rayon, z);
     return carte->Atteint(&m, 1, rayon, z);
   };
 }

@@ -227,6 +227,12 @@ private:
   std::vector<double> murHaut_;   // cx_ * cy_
   // Cut in pieces of a millimetre at most and filed by cell; after Remplir.
   void RangerMurs(const std::vector<Mur>& murs);
+  // The wall cells (i0..i1, j0..j1) a square of half-side r about (x, y) reaches, clamped to
+  // the map.
+  struct Cellules {
+    int i0, i1, j0, j1;
+  };
+  Cellules CellulesAutour(double x, double y, double r) const;
   // How deep the tool is in the walls, as Profondeur says for the nodes; `pire` is what is
   // known already (only deeper is looked for).
   double ProfondeurMurs(const FormeOutil& outil, double x, double y, double z, double seuil,

@@ -139,14 +139,19 @@ void CartePiece::RangerMurs(const std::vector<Mur>& murs) {
   for (const Mur& m : murs_) sommet_ = std::max({sommet_, m.az, m.bz});
 }
 
+CartePiece::Cellules CartePiece::CellulesAutour(double x, double y, double r) const {
+  const double taille = kCellule * pas_;
+  return {std::max(0, static_cast<int>(std::floor((x - r - x0_) / taille))),
+          std::min(cx_ - 1, static_cast<int>(std::floor((x + r - x0_) / taille))),
+          std::max(0, static_cast<int>(std::floor((y - r - y0_) / taille))),
+          std::min(cy_ - 1, static_cast<int>(std::floor((y + r - y0_) / taille)))};
+}
+
 double CartePiece::ProfondeurMurs(const FormeOutil& outil, double x, double y, double z, double seuil,
                                   double pire) const {
   if (murs_.empty()) return pire;
   const double R = outil.rayon, taille = kCellule * pas_;
-  const int i0 = std::max(0, static_cast<int>(std::floor((x - R - x0_) / taille)));
-  const int i1 = std::min(cx_ - 1, static_cast<int>(std::floor((x + R - x0_) / taille)));
-  const int j0 = std::max(0, static_cast<int>(std::floor((y - R - y0_) / taille)));
-  const int j1 = std::min(cy_ - 1, static_cast<int>(std::floor((y + R - y0_) / taille)));
+  const auto [i0, i1, j0, j1] = CellulesAutour(x, y, R);
   // A point of a piece at distance r from the axis, height h: in the tool by this much.
   auto dans = [&](double h, double r) { return r < R ? std::min(h - (z + outil.Bas(r)), R - r) : 0.0; };
   for (int j = j0; j <= j1; ++j)
@@ -177,11 +182,7 @@ bool CartePiece::MurTraverse(double x, double y, double rayon, double niveau) co
   if (murs_.empty() || !(rayon > 0)) return false;
   // mm: an edge this little above the height still stands on it.
   constexpr double kPied = 1e-6;
-  const double taille = kCellule * pas_;
-  const int i0 = std::max(0, static_cast<int>(std::floor((x - rayon - x0_) / taille)));
-  const int i1 = std::min(cx_ - 1, static_cast<int>(std::floor((x + rayon - x0_) / taille)));
-  const int j0 = std::max(0, static_cast<int>(std::floor((y - rayon - y0_) / taille)));
-  const int j1 = std::min(cy_ - 1, static_cast<int>(std::floor((y + rayon - y0_) / taille)));
+  const auto [i0, i1, j0, j1] = CellulesAutour(x, y, rayon);
   double bas = std::numeric_limits<double>::infinity(), haut = -bas;
   for (int j = j0; j <= j1; ++j)
     for (int i = i0; i <= i1; ++i) {
