@@ -12,6 +12,7 @@ namespace vektrajet {
 
 class ClassGeom;
 class ClassPoint;
+class ProfilsLus;
 
 namespace contour {
 
@@ -34,6 +35,8 @@ void DemarrerLesDeux(ClassGeom& contact, ClassGeom& centre, const ClassPoint& Pc
                      int deport, int k);
 // Profile k of a centre path comes nearer than R to the allowance contour somewhere.
 bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k);
+// The same, the allowance contour read once.
+bool CheminEntame(ClassGeom& s, const ProfilsLus& paroi, double R, int k);
 // Takes l off the start (debut) or the end of open profile k; false when it is not longer.
 bool Raccourcir(ClassGeom& g, int k, double l, bool debut);
 

@@ -79,6 +79,11 @@ void DemarrerLesDeux(ClassGeom& contact, ClassGeom& centre, const ClassPoint& Pc
 // Profile k of a centre path comes nearer than R to the allowance contour somewhere (samples
 // every 0.2 mm).
 bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k) {
+  const ProfilsLus murs(paroi);
+  return CheminEntame(s, murs, R, k);
+}
+
+bool CheminEntame(ClassGeom& s, const ProfilsLus& paroi, double R, int k) {
   const long m = s.IndexProfil(k);
   const rt::ValueCollection& v = rt::Obj(s.colGeom);
   for (long i = m + 8; m > 0 && i + 15 <= v.Count() && v.Item(i + 8) > -2; i += 8) {
@@ -98,16 +103,17 @@ bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k) {
     }
     const double l = t == 0 ? A.Distance(B) : A.Distance(C) * std::fabs(balayage);
     const int nb = std::max(1, static_cast<int>(std::ceil(l / 0.0002)));
-    for (int j = 0; j <= nb; ++j) {
-      ClassPoint q;
-      if (t == 0) {
-        q = ClassPoint(A.x + (B.x - A.x) * j / nb, A.y + (B.y - A.y) * j / nb);
-      } else {
-        const double a0 = std::atan2(A.y - C.y, A.x - C.x) + balayage * j / nb;
-        q = PolarDe(C, a0, A.Distance(C));
-      }
-      if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
+    if (t == 0) {
+      if (paroi.SegmentPlusPres(A.x, A.y, B.x, B.y, nb, R - 1e-6)) return true;
+      continue;
     }
+    // Along the arc (its whole circle's box; a chord no longer than its arc).
+    const double ra = A.Distance(C);
+    const bool pres = paroi.PlusPres(C.x - ra, C.y - ra, C.x + ra, C.y + ra, nb, l / nb, R - 1e-6, [&](int j) {
+      const ClassPoint q = PolarDe(C, std::atan2(A.y - C.y, A.x - C.x) + balayage * j / nb, ra);
+      return std::pair{q.x, q.y};
+    });
+    if (pres) return true;
   }
   return false;
 }
@@ -555,7 +561,8 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
   if (!construits) return false;
   const double R = D / 2;
   if (ouvert) LeadsAuxBoutsContreMatiere(c, s, bouts, pc, ps, {gardeAcc, gardeDeg}, R, deport, k);
-  if (CheminEntame(s, paroi, R, k)) return true;
+  const ProfilsLus murs(paroi);
+  if (CheminEntame(s, murs, R, k)) return true;
   if (!normale) return false;
   // Under the control's radius compensation the tool runs a radius beside a straight lead, and
   // where the lead-out of one level and the lead-in of the next meet at one point (demiTour:
@@ -601,15 +608,15 @@ bool LeadsEntament(const ClassGeom& contact, const ClassGeom& centre, ClassGeom&
       }
       const ClassPoint p2(p1.x + (p0.x - p1.x) * jusque / std::max(L, 1e-12), p1.y + (p0.y - p1.y) * jusque / std::max(L, 1e-12));
       const int nb = std::max(1, static_cast<int>(std::ceil(jusque / 0.0002)));
-      for (int j = 0; j <= nb; ++j)
-        if (DistanceAuxProfils(paroi, p1.x + (p2.x - p1.x) * j / nb, p1.y + (p2.y - p1.y) * j / nb) < R - 1e-6)
-          return true;
+      if (murs.SegmentPlusPres(p1.x, p1.y, p2.x, p2.y, nb, R - 1e-6)) return true;
     }
     const int nb = std::max(2, static_cast<int>(std::ceil(kPi * R / 0.0002)));
-    for (int j = 0; demiTour && j <= nb; ++j) {
-      const ClassPoint q = PolarDe(bout, u - kPiSur2 + kPi * j / nb, R);
-      if (DistanceAuxProfils(paroi, q.x, q.y) < R - 1e-6) return true;
-    }
+    const bool pres = demiTour && murs.PlusPres(bout.x - R, bout.y - R, bout.x + R, bout.y + R, nb, kPi * R / nb,
+                                                R - 1e-6, [&](int j) {
+                                                  const ClassPoint q = PolarDe(bout, u - kPiSur2 + kPi * j / nb, R);
+                                                  return std::pair{q.x, q.y};
+                                                });
+    if (pres) return true;
   }
   return false;
 }

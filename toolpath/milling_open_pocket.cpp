@@ -104,6 +104,7 @@ bool CentreEntameLesParois(const rt::ValueCollection& trajet, ClassGeom& poche, 
     if (p[i] == -2) ouverture = p[i + 2] == 5;
     if (!ouverture) rt::Obj(parois.colGeom).Append(&p[i], 8);
   }
+  const ProfilsLus murs(parois);
   const std::vector<double>& v = trajet.raw();
   for (size_t i = 0; i + 16 <= v.size(); i += 8) {
     const double t = v[i];
@@ -130,7 +131,7 @@ bool CentreEntameLesParois(const rt::ValueCollection& trajet, ClassGeom& poche, 
         x = cx + rayon * std::cos(a0 + balayage * f);
         y = cy + rayon * std::sin(a0 + balayage * f);
       }
-      if (DistanceAuxProfils(parois, x, y) < garde - 1e-5) return true;
+      if (murs.Distance(x, y) < garde - 1e-5) return true;
     }
   }
   return false;

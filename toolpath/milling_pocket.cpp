@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/modele.h"
@@ -374,46 +375,116 @@ ClassGeom SansCoinsBas(ClassGeom& travail, double hPoche, double haut) {
   return out;
 }
 
-double DistanceAuxProfils(ClassGeom& profils, double x, double y) {
-  rt::ValueCollection& c = rt::Obj(profils.colGeom);
+double DistanceAuxProfils(ClassGeom& profils, double x, double y) { return ProfilsLus(profils).Distance(x, y); }
+
+namespace {
+
+// Metres a box is widened by against rounding: an element is never left out for it.
+constexpr double kMargeBoite = 1e-9;
+// Metres: the farthest a sample's distance lets the samples after it be passed by.
+constexpr double kFoulee = 2e-3;
+
+// An angle brought into [0, 2π).
+double Norme(double a) {
+  while (a < 0) a += 2 * kPi;
+  while (a >= 2 * kPi) a -= 2 * kPi;
+  return a;
+}
+
+// The distance between two boxes, 0 where they meet.
+double EntreBoites(double ax0, double ay0, double ax1, double ay1, double bx0, double by0, double bx1, double by1) {
+  const double hx = std::max({bx0 - ax1, ax0 - bx1, 0.0}), hy = std::max({by0 - ay1, ay0 - by1, 0.0});
+  return hx > 0 || hy > 0 ? std::hypot(hx, hy) : 0;
+}
+
+}  // namespace
+
+ProfilsLus::ProfilsLus(ClassGeom& profils) {
+  const rt::ValueCollection& c = rt::Obj(profils.colGeom);
   const long n = c.Count();
-  double best = 1e300;
+  std::vector<double> v(static_cast<size_t>(n));
+  for (long i = 1; i <= n; ++i) v[static_cast<size_t>(i - 1)] = c.Item(i);
+  // v[i - 1] is the collection's item i.
+  auto item = [&](long i) { return v[static_cast<size_t>(i - 1)]; };
   for (long i = 9; i + 7 <= n; i += 8) {
-    const double t = c.Item(i - 8);
-    const double u = c.Item(i);
+    const double t = item(i - 8);
+    const double u = item(i);
     if (t <= -2 || u <= -2 || (t != 0 && t != 1 && t != -1)) continue;
     // Element from the record before i to the record at i.
-    const double ax = c.Item(i - 7), ay = c.Item(i - 6);
-    const double bx = c.Item(i + 1), by = c.Item(i + 2);
-    double d = 0;
+    Element e{t, item(i - 7), item(i - 6), item(i + 1), item(i + 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (t == 0) {
-      const double vx = bx - ax, vy = by - ay;
-      const double l2 = vx * vx + vy * vy;
-      double k = l2 > 0 ? ((x - ax) * vx + (y - ay) * vy) / l2 : 0;
-      k = k < 0 ? 0 : (k > 1 ? 1 : k);
-      d = std::hypot(x - ax - k * vx, y - ay - k * vy);
+      e.x0 = std::min(e.ax, e.bx), e.x1 = std::max(e.ax, e.bx);
+      e.y0 = std::min(e.ay, e.by), e.y1 = std::max(e.ay, e.by);
     } else {
-      const double cx = c.Item(i - 3), cy = c.Item(i - 2);
-      const double ra = std::hypot(bx - cx, by - cy);
-      double a0 = std::atan2(ay - cy, ax - cx), a1 = std::atan2(by - cy, bx - cx);
-      double ap = std::atan2(y - cy, x - cx);
-      // Sweep and position measured in the arc's own sense.
-      auto norm = [](double a) {
-        while (a < 0) a += 2 * kPi;
-        while (a >= 2 * kPi) a -= 2 * kPi;
-        return a;
-      };
-      double sweep = t > 0 ? norm(a1 - a0) : norm(a0 - a1);
-      if (sweep == 0) sweep = 2 * kPi;
-      const double pos = t > 0 ? norm(ap - a0) : norm(a0 - ap);
-      if (pos <= sweep)
-        d = std::fabs(std::hypot(x - cx, y - cy) - ra);
-      else
-        d = std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by));
+      e.cx = item(i - 3), e.cy = item(i - 2);
+      e.ra = std::hypot(e.bx - e.cx, e.by - e.cy);
+      e.a0 = std::atan2(e.ay - e.cy, e.ax - e.cx);
+      const double a1 = std::atan2(e.by - e.cy, e.bx - e.cx);
+      // Sweep measured in the arc's own sense; a full turn where its ends meet.
+      e.sweep = t > 0 ? Norme(a1 - e.a0) : Norme(e.a0 - a1);
+      if (e.sweep == 0) e.sweep = 2 * kPi;
+      e.x0 = std::min({e.cx - e.ra, e.ax, e.bx}), e.x1 = std::max({e.cx + e.ra, e.ax, e.bx});
+      e.y0 = std::min({e.cy - e.ra, e.ay, e.by}), e.y1 = std::max({e.cy + e.ra, e.ay, e.by});
     }
-    if (d < best) best = d;
+    elements_.push_back(e);
+  }
+}
+
+double ProfilsLus::Mesure(const Element& e, double x, double y) const {
+  const double ax = e.ax, ay = e.ay, bx = e.bx, by = e.by;
+  if (e.t == 0) {
+    const double vx = bx - ax, vy = by - ay;
+    const double l2 = vx * vx + vy * vy;
+    double k = l2 > 0 ? ((x - ax) * vx + (y - ay) * vy) / l2 : 0;
+    k = k < 0 ? 0 : (k > 1 ? 1 : k);
+    return std::hypot(x - ax - k * vx, y - ay - k * vy);
+  }
+  const double ap = std::atan2(y - e.cy, x - e.cx);
+  const double pos = e.t > 0 ? Norme(ap - e.a0) : Norme(e.a0 - ap);
+  if (pos <= e.sweep) return std::fabs(std::hypot(x - e.cx, y - e.cy) - e.ra);
+  return std::min(std::hypot(x - ax, y - ay), std::hypot(x - bx, y - by));
+}
+
+double ProfilsLus::Distance(double x, double y) const {
+  double best = 1e300;
+  for (const Element& e : elements_) {
+    // The box's distance first: no point of the element stands nearer than it.
+    if (EntreBoites(x, y, x, y, e.x0, e.y0, e.x1, e.y1) - kMargeBoite >= best) continue;
+    best = std::min(best, Mesure(e, x, y));
   }
   return best;
+}
+
+double ProfilsLus::Proches(double x0, double y0, double x1, double y1, double seuil,
+                           std::vector<int>& proches) const {
+  const double plafond = seuil + kFoulee;
+  proches.clear();
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    const Element& e = elements_[i];
+    if (EntreBoites(x0, y0, x1, y1, e.x0, e.y0, e.x1, e.y1) - kMargeBoite < plafond) proches.push_back(static_cast<int>(i));
+  }
+  return plafond;
+}
+
+double ProfilsLus::DistanceParmi(double x, double y, const std::vector<int>& proches, double plafond) const {
+  double best = plafond;
+  for (const int i : proches) {
+    const Element& e = elements_[static_cast<size_t>(i)];
+    if (EntreBoites(x, y, x, y, e.x0, e.y0, e.x1, e.y1) - kMargeBoite >= best) continue;
+    best = std::min(best, Mesure(e, x, y));
+  }
+  return best;
+}
+
+int ProfilsLus::Passes(double ecart, double pas, int nb) {
+  if (!(pas > 0) || !(ecart > kMargeBoite)) return 0;
+  return static_cast<int>(std::min(std::floor((ecart - kMargeBoite) / pas), static_cast<double>(nb)));
+}
+
+bool ProfilsLus::SegmentPlusPres(double ax, double ay, double bx, double by, int nb, double seuil) const {
+  const double pas = std::hypot(bx - ax, by - ay) / nb;
+  return PlusPres(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by), nb, pas, seuil,
+                  [&](int j) { return std::pair{ax + (bx - ax) * j / nb, ay + (by - ay) * j / nb}; });
 }
 
 bool ClassTraj::OutilEntreDansPoche(const rt::Values& geom, double diam, double surepXY) {
@@ -902,10 +973,11 @@ PlaceHelice ChercheHelice(const std::vector<Troncon>& el, const ClassPoint& P, d
 // from the pocket's profiles.
 bool SegmentLibre(ClassGeom& poche, const ClassPoint& p, double d, double l, double garde) {
   const int nb = std::max(1, static_cast<int>(std::ceil(l / kPasControle)));
+  const ProfilsLus profils(poche);
   for (int k = 0; k <= nb; ++k) {
     const double s = l * k / nb;
     const double x = p.x + s * std::cos(d), y = p.y + s * std::sin(d);
-    if (DistanceAuxProfils(poche, x, y) < garde - kJeuEntree) return false;
+    if (profils.Distance(x, y) < garde - kJeuEntree) return false;
   }
   return true;
 }

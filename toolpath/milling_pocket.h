@@ -13,6 +13,51 @@ namespace vektrajet {
 // Plane distance from (x, y) to the nearest line or arc element of the profiles.
 double DistanceAuxProfils(ClassGeom& profils, double x, double y);
 
+// The line and arc elements of profiles read once, for the many distances a path sampled along
+// a wall asks of them: each element with its box; for a stretch of the path, only the elements
+// whose box stands within reach of the stretch's are measured, and the samples a distance shows
+// clear are passed by.
+class ProfilsLus {
+ public:
+  explicit ProfilsLus(ClassGeom& profils);
+  // The same distance as DistanceAuxProfils, to the last bit.
+  double Distance(double x, double y) const;
+  // Whether a sample of a stretch comes nearer the elements than `seuil`: the samples j = 0..nb,
+  // `pas` apart at most along the stretch (metres), point(j) giving each as {x, y}; x0..y1 the
+  // stretch's box.
+  template <class Point>
+  bool PlusPres(double x0, double y0, double x1, double y1, int nb, double pas, double seuil, Point point) const {
+    std::vector<int> proches;
+    const double plafond = Proches(x0, y0, x1, y1, seuil, proches);
+    for (int j = 0; j <= nb;) {
+      const auto [x, y] = point(j);
+      const double d = DistanceParmi(x, y, proches, plafond);
+      if (d < seuil) return true;
+      j += 1 + Passes(d - seuil, pas, nb);
+    }
+    return false;
+  }
+  // The same along the line from a to b sampled at j / nb of it.
+  bool SegmentPlusPres(double ax, double ay, double bx, double by, int nb, double seuil) const;
+  // How many samples `pas` apart (metres, along the path) after one that stands `ecart` clear of
+  // the distance asked come no nearer than it: a distance changes no faster than the point moves.
+  static int Passes(double ecart, double pas, int nb);
+
+ private:
+  struct Element {
+    double t;  // 0 a line, 1 or -1 an arc and its sense
+    double ax, ay, bx, by, cx, cy;
+    double ra, a0, sweep;   // an arc's radius, its start's angle and its sweep in its own sense
+    double x0, y0, x1, y1;  // the box: the line's, or the whole circle's and the ends'
+  };
+  // The elements whose box comes within `seuil` and a stride of the box x0..y1; what a distance
+  // is taken as at most (no element left out stands nearer).
+  double Proches(double x0, double y0, double x1, double y1, double seuil, std::vector<int>& proches) const;
+  double Mesure(const Element& e, double x, double y) const;
+  double DistanceParmi(double x, double y, const std::vector<int>& proches, double plafond) const;
+  std::vector<Element> elements_;
+};
+
 // A pocket's outline round a rib lower than the pocket, standing from its wall, carries the
 // rib's corners away from the wall (its vertices) with the rib's height above the bottom,
 // below the pocket's own (hPoche, that of the outline's first corner); above the rib the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolpath/milling_pocket.h"
 #include "toolpath/tests/milling_test_util.h"
 
 using namespace vektrajet;
@@ -1076,4 +1077,72 @@ TEST(Pocher, IslandsOfTwoHeightsEachGoneRoundBelowItsTop) {
     else EXPECT_LT(dB, 0.008) << k;
   }
   EXPECT_EQ(Join(tc::CheckNoGouge(*op, *tc::Build(Rect(0, 0, 0.1, 0.06)), 0.005, 0.01)), "");
+}
+
+// The pocket 100 x 60 with its round island R8 at (30, 30): distances from points about it,
+// worked by hand (metres), read once from its profiles.
+TEST(ProfilsLus, DistancesToAPocketsWallsAndIsland) {
+  ClassGeom g;
+  g.colGeom = Join({Rect(0, 0, 0.1, 0.06), Ilot(0.03, 0.03, 0.008)});
+  const ProfilsLus profils(g);
+  struct Cas {
+    double x, y, d;
+  };
+  const Cas cas[] = {
+      {0.05, 0.01, 0.01},                           // the floor's edge y 0 (the island 28.284 - 8 off)
+      {0.03, 0.045, 0.007},                         // over the island's top (30, 38)
+      {0.03, 0.03, 0.008},                          // the island's centre
+      {0.045, 0.03, 0.007},                         // beside it
+      {0.12, 0.03, 0.02},                           // outside, level with the wall x 100
+      {0.11, 0.07, std::sqrt(2.0) * 0.01},          // outside, off the corner (100, 60)
+      {0.03 + 0.008 * std::sqrt(0.5) + 0.002 * std::sqrt(0.5), 0.03 + 0.01 * std::sqrt(0.5), 0.002},
+  };
+  for (const Cas& c : cas) {
+    EXPECT_NEAR(profils.Distance(c.x, c.y), c.d, 1e-12) << c.x << " " << c.y;
+    EXPECT_EQ(profils.Distance(c.x, c.y), DistanceAuxProfils(g, c.x, c.y));
+  }
+}
+
+// A line sampled every 0.2 mm against the same profiles: found near where one sample comes within
+// the distance asked, and only there, whatever the samples passed by; the same answer as each
+// sample measured on its own.
+TEST(ProfilsLus, ALineSampledComesNearWhereOneSampleDoes) {
+  ClassGeom g;
+  g.colGeom = Join({Rect(0, 0, 0.1, 0.06), Ilot(0.03, 0.03, 0.008)});
+  const ProfilsLus profils(g);
+  struct Cas {
+    double ax, ay, bx, by, seuil;
+    bool pres;
+  };
+  const Cas cas[] = {
+      // Along y 45 over the island: 7 mm off it at x 30 (sample 100 of 400), 15 off the top, 10 off
+      // the walls x 0 and 100 at its ends.
+      {0.01, 0.045, 0.09, 0.045, 0.0071, true},
+      {0.01, 0.045, 0.09, 0.045, 0.0069, false},
+      // Towards the wall x 100 from far off: only the last sample, 0.1 mm off it, comes within 0.2.
+      {0.05, 0.03, 0.0999, 0.03, 0.0002, true},
+      {0.05, 0.03, 0.0997, 0.03, 0.0002, false},
+      // A stretch beyond every box's reach.
+      {0.2, 0.2, 0.3, 0.2, 0.001, false},
+  };
+  for (const Cas& c : cas) {
+    const int nb = std::max(1, static_cast<int>(std::ceil(std::hypot(c.bx - c.ax, c.by - c.ay) / 0.0002)));
+    bool seul = false;
+    for (int j = 0; j <= nb; ++j)
+      seul = seul || DistanceAuxProfils(g, c.ax + (c.bx - c.ax) * j / nb, c.ay + (c.by - c.ay) * j / nb) < c.seuil;
+    EXPECT_EQ(seul, c.pres) << c.ax << " " << c.ay << " " << c.seuil;
+    EXPECT_EQ(profils.SegmentPlusPres(c.ax, c.ay, c.bx, c.by, nb, c.seuil), c.pres) << c.ax << " " << c.ay;
+  }
+  // Many stretches across the pocket at many distances: the same answer as every sample measured.
+  int differents = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double ax = 0.0003 * (i % 37) * 10 - 0.01, ay = 0.0007 * (i % 23) * 4, bx = 0.11 - 0.0002 * i,
+                 by = 0.065 - 0.00015 * i, seuil = 0.0005 + 0.00003 * (i % 41);
+    const int nb = std::max(1, static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay) / 0.0002)));
+    bool seul = false;
+    for (int j = 0; j <= nb && !seul; ++j)
+      seul = DistanceAuxProfils(g, ax + (bx - ax) * j / nb, ay + (by - ay) * j / nb) < seuil;
+    differents += seul != profils.SegmentPlusPres(ax, ay, bx, by, nb, seuil);
+  }
+  EXPECT_EQ(differents, 0);
 }
