@@ -146,6 +146,9 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
         CalculerTrajetSansGarde(t, copie, g, out, diam, sans);
       } catch (const std::exception&) {
         copie.Etat = -1;
+      } catch (...) {
+        rt::SetMsgBoxHandler(ancien);
+        throw;
       }
       rt::SetMsgBoxHandler(ancien);
       if (copie.Etat != 0) return false;

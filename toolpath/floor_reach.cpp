@@ -7,12 +7,14 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "geometry/ClassPoint.h"
 #include "model/modele.h"
 #include "runtime/values.h"
 #include "toolpath/ClassTraj.h"
+#include "toolpath/progress.h"
 #include "toolpath/strategy_frame.h"
 
 namespace vektrajet {
@@ -122,14 +124,23 @@ class Degage {
     ny_ = static_cast<long>(std::ceil((y1 + rayon + 2 * pas_ - y0_) / pas_)) + 1;
     garde_.assign(static_cast<size_t>(nx_ * ny_), static_cast<float>(haut));
     prevu_.assign(static_cast<size_t>(nx_ * ny_), static_cast<float>(haut));
+    tx_ = nx_ / kTuile + 1;
+    laisse_.assign(static_cast<size_t>(tx_ * (ny_ / kTuile + 1)), 0);
   }
   // The straight move of the tip from p to q cut: the cells under the cutter lowered to its
-  // higher end (what a move down cut, at the least), on the path kept, or on the strategy's.
-  void Couper(const std::array<double, 3>& p, const std::array<double, 3>& q, bool garde) {
+  // higher end (what a move down cut, at the least), on the path kept, on the strategy's, or on
+  // both (a move of the strategy's kept whole).
+  enum class Chemin { garde, strategie, lesDeux };
+  void Couper(const std::array<double, 3>& p, const std::array<double, 3>& q, Chemin chemin) {
     const float z = static_cast<float>(std::max(p[2], q[2]));
-    auto& h = garde ? garde_ : prevu_;
     Cellules(p, q, rayon_, [&](size_t i) {
-      h[i] = std::min(h[i], z);
+      if (chemin != Chemin::strategie) garde_[i] = std::min(garde_[i], z);
+      if (chemin != Chemin::garde) {
+        prevu_[i] = std::min(prevu_[i], z);
+        // The strategy's path went lower than the path kept: stock left there.
+        if (!(garde_[i] <= double(prevu_[i]) + kTolerance))
+          laisse_[static_cast<size_t>((static_cast<long>(i) / nx_ / kTuile) * tx_ + static_cast<long>(i) % nx_ / kTuile)] = 1;
+      }
       return true;
     });
   }
@@ -140,7 +151,10 @@ class Degage {
   // its flutes as it goes down.
   bool Libre(const std::array<double, 3>& p, const std::array<double, 3>& q, double limite, bool strategie) const {
     const double frange = p[2] != q[2] ? 0.0 : kFrange;
-    return Cellules(p, q, std::max(0.0, rayon_ - frange), [&](size_t i) {
+    const double r = std::max(0.0, rayon_ - frange);
+    // A move of the strategy's meets stock only where its path went lower than the path kept.
+    if (strategie && !Laisse(p, q, r)) return true;
+    return Cellules(p, q, r, [&](size_t i) {
       return garde_[i] <= (strategie ? std::max<double>(prevu_[i], limite) : limite) + kTolerance;
     });
   }
@@ -154,6 +168,19 @@ class Degage {
   static constexpr double kFrange = 0.0005;
   static constexpr double kTolerance = 1e-5;
 
+  // Whether any cell of the tiles the box of the segment p-q widened by r meets holds stock the
+  // path kept left where the strategy's went lower.
+  bool Laisse(const std::array<double, 3>& p, const std::array<double, 3>& q, double r) const {
+    const long i0 = std::max(0L, static_cast<long>(std::floor((std::min(p[0], q[0]) - r - x0_) / pas_)));
+    const long i1 = std::min(nx_ - 1, static_cast<long>(std::ceil((std::max(p[0], q[0]) + r - x0_) / pas_)));
+    const long j0 = std::max(0L, static_cast<long>(std::floor((std::min(p[1], q[1]) - r - y0_) / pas_)));
+    const long j1 = std::min(ny_ - 1, static_cast<long>(std::ceil((std::max(p[1], q[1]) + r - y0_) / pas_)));
+    for (long tj = j0 / kTuile; tj <= j1 / kTuile; ++tj)
+      for (long ti = i0 / kTuile; ti <= i1 / kTuile; ++ti)
+        if (laisse_[static_cast<size_t>(tj * tx_ + ti)]) return true;
+    return false;
+  }
+
   // Each cell whose centre lies within r of the segment p-q, until f says stop.
   template <class F>
   bool Cellules(const std::array<double, 3>& p, const std::array<double, 3>& q, double r, F&& f) const {
@@ -162,21 +189,43 @@ class Degage {
     const long i1 = std::min(nx_ - 1, static_cast<long>(std::ceil((std::max(p[0], q[0]) + r - x0_) / pas_)));
     const long j0 = std::max(0L, static_cast<long>(std::floor((std::min(p[1], q[1]) - r - y0_) / pas_)));
     const long j1 = std::min(ny_ - 1, static_cast<long>(std::ceil((std::max(p[1], q[1]) + r - y0_) / pas_)));
-    for (long j = j0; j <= j1; ++j)
-      for (long i = i0; i <= i1; ++i) {
+    // Along each row, only the cells within reach of the stretch of the segment whose y comes
+    // within r of the row's (a cell's side more, against rounding): the others lie farther.
+    const double rr = r + pas_;
+    for (long j = j0; j <= j1; ++j) {
+      const double yr = y0_ + (j + 0.5) * pas_;
+      double ta = 0, tb = 1;
+      if (dy != 0) {
+        ta = (yr - p[1] - rr) / dy, tb = (yr - p[1] + rr) / dy;
+        if (ta > tb) std::swap(ta, tb);
+        ta = std::max(ta, 0.0), tb = std::min(tb, 1.0);
+        if (ta > tb) continue;
+      } else if (std::fabs(yr - p[1]) > rr) {
+        continue;
+      }
+      const double xa = p[0] + ta * dx, xb = p[0] + tb * dx;
+      const long ia = std::max(i0, static_cast<long>(std::floor((std::min(xa, xb) - rr - x0_) / pas_)));
+      const long ib = std::min(i1, static_cast<long>(std::ceil((std::max(xa, xb) + rr - x0_) / pas_)));
+      for (long i = ia; i <= ib; ++i) {
         const double x = x0_ + (i + 0.5) * pas_, y = y0_ + (j + 0.5) * pas_;
         const double t = l2 > 0 ? std::clamp(((x - p[0]) * dx + (y - p[1]) * dy) / l2, 0.0, 1.0) : 0;
         const double ex = x - p[0] - t * dx, ey = y - p[1] - t * dy;
         if (ex * ex + ey * ey > r * r) continue;
         if (!f(static_cast<size_t>(j * nx_ + i))) return false;
       }
+    }
     return true;
   }
 
+  // Cells a side of a tile.
+  static constexpr long kTuile = 16;
+
   double rayon_, pas_, x0_, y0_;
-  long nx_, ny_;
+  long nx_, ny_, tx_ = 0;
   // As floats: a tenth of a micrometre over a metre.
   std::vector<float> garde_, prevu_;
+  // Tiles where a cell's stock on the path kept has stood higher than the strategy's.
+  std::vector<char> laisse_;
 };
 
 struct Tenue {
@@ -420,9 +469,9 @@ double Liaison(const std::array<double, 3>& a, const std::array<double, 3>& b, c
 }
 
 // The element's stretch s0..s1 cut, on the path kept or on the strategy's.
-void Tracer(Degage& d, const Element& e, double s0, double s1, bool garde) {
+void Tracer(Degage& d, const Element& e, double s0, double s1, Degage::Chemin chemin) {
   const int n = e.courbe ? std::max(1, static_cast<int>(std::ceil(e.Longueur() * 1000 * (s1 - s0) / kPas))) : 1;
-  for (int i = 0; i < n; ++i) d.Couper(e.En(s0 + (s1 - s0) * i / n), e.En(s0 + (s1 - s0) * (i + 1) / n), garde);
+  for (int i = 0; i < n; ++i) d.Couper(e.En(s0 + (s1 - s0) * i / n), e.En(s0 + (s1 - s0) * (i + 1) / n), chemin);
 }
 
 // A clearing: its level moves kept where the held tool stands clear, the rest left out; with
@@ -434,11 +483,14 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
   const double zHaut = t.zHaut;
   std::vector<Profil> sortie;
   // A move kept: the stock the held tool meets lowered along it, and the path's own.
-  auto couper = [&](const Element& e, double s0, double s1) {
+  // `aussiPrevu`: the strategy's own move, kept whole and traced on both paths at once.
+  auto couper = [&](const Element& e, double s0, double s1, bool aussiPrevu = false) {
     Couper(e, s0, s1, coupe);
-    if (degage) Tracer(*degage, e, s0, s1, true);
+    if (degage) Tracer(*degage, e, s0, s1, aussiPrevu ? Degage::Chemin::lesDeux : Degage::Chemin::garde);
   };
-  for (const auto& p : ps) {
+  for (size_t n = 0; n < ps.size(); ++n) {
+    const Profil& p = ps[n];
+    if (AvancementSuivi()) Avancer("Passe " + std::to_string(n + 1) + " / " + std::to_string(ps.size()));
     const Rec* helice = HeliceDuProfil(p);
     // The stretch being kept, or left out from its entry on; its last piece kept so far.
     bool ouverte = false, laissee = false, dernier = false;
@@ -548,6 +600,8 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       const bool fond = e.Niveau() && std::fabs((*e.a)[3] - b.zFond) < kNiveau;
       if (fond) b.total += e.Longueur();
       double avant = 0;
+      // The strategy's move traced on its path with the path kept's, when it is kept whole.
+      bool traceeDeux = false;
       for (const auto& [s0, s1] : gardes) {
         if (s0 > avant) b.Laisse(e, avant, s0);
         double debut = s0;
@@ -575,7 +629,9 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
           q.recs.push_back(debut == 0 ? p.recs[k] : Sommet(p.recs[k][0], e.En(debut), p.recs[k]));
           // What is kept of an arc too short to be written one is a line.
           if (e.courbe && (s1 - debut) * e.Longueur() * 1000 < 10 * kCourt) q.recs.back()[0] = 0;
-          couper(e, debut, s1);
+          // Nothing reads the stock between this move's trace and the strategy's of it.
+          traceeDeux = debut == 0 && s1 >= 1 && gardes.size() == 1;
+          couper(e, debut, s1, traceeDeux);
           if (fond) b.gardee += e.Longueur() * (s1 - debut);
           dernier = true, kDernier = k, sDernier = s1;
         }
@@ -587,7 +643,7 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
         fermer();
       }
       // The strategy's path went this way whatever was kept of it.
-      if (degage) Tracer(*degage, e, 0, 1, false);
+      if (degage && !traceeDeux) Tracer(*degage, e, 0, 1, Degage::Chemin::strategie);
     }
     fermer();
   }
@@ -605,6 +661,12 @@ bool ProfilLibre(const Profil& p, const Tenue& t) {
   return true;
 }
 
+// mm to a tenth, as a user reads it.
+std::string AuDixieme(double mm) {
+  const long d = std::lround(mm * 10);
+  return std::to_string(d / 10) + "," + std::to_string(std::labs(d % 10));
+}
+
 // The contour computed again with its allowance widened, by widening (mm): both paths as profiles.
 struct Elargis {
   const ContourElargi& elargi;
@@ -613,6 +675,7 @@ struct Elargis {
   const std::pair<std::vector<Profil>, std::vector<Profil>>* A(double w) {
     auto it = faits.find(w);
     if (it == faits.end()) {
+      if (AvancementSuivi()) Avancer("Contour écarté de " + AuDixieme(w) + " mm");
       std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>> r;
       rt::ValueCollection c1, c2;
       bool l1 = false, l2 = false;
@@ -657,6 +720,7 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
   constexpr double kReprise = 0.1e-3;
   std::vector<Profil> gardes, gardes2;
   for (size_t i = 0; i < centre.size(); ++i) {
+    if (AvancementSuivi()) Avancer("Passe " + std::to_string(i + 1) + " / " + std::to_string(centre.size()));
     const Profil* p = &centre[i];
     const Profil* q = &contour[i];
     bool libre = ProfilLibre(*p, t);

@@ -24,6 +24,9 @@ class ModeleDocument;
 namespace cad {
 class ModelDoc;
 }
+namespace corvane {
+class Attente;
+}
 namespace vek {
 class OperFraisage;
 class OperTournage;
@@ -217,6 +220,8 @@ public:
   std::int16_t SensFiletEbauche = 0;
   bool echecCalcul = false;
   bool echecPropagation = false;
+  // What shows the wait of the runs of one OK (none outside them).
+  corvane::Attente* attente_ = nullptr;
   // One line per operation left without a valid toolpath by the runs of one OK: its entity,
   // its name and why (vektrajet::LigneEchec); the failure report lists them.
   std::vector<std::string> lignesEchecs;

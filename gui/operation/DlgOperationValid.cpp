@@ -11,6 +11,7 @@
 #include "gui/operation/RechercheOutil.h"
 #include "recognition/PropagationTrou.h"
 #include "recognition/ClasRfSelInterface.h"
+#include "corvaneutil/Attente.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "corvaneutil/FiltreAide.h"
 #include "corvaneutil/Registry.h"
@@ -21,6 +22,7 @@
 #include "runtime/msgbox.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/dispatch.h"
+#include "toolpath/progress.h"
 #include "wire/Lintra.h"
 
 namespace oper {
@@ -334,6 +336,8 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.motifEbauche = motifEbauche;
         ctx.diametreFinition = diametreFinition;
         vektrajet::OrigineDuCalcul(*doc, *op, ctx);
+        if (attente_) attente_->Objet(op->NomOper + " (" + std::to_string(r) + " / " + std::to_string(LignesOper->Count()) + ")");
+        vektrajet::Avancer("Carte de la pièce");
         // A floor's passes kept where the tool as held stands clear of the walls beside it.
         corvane::PorteeDuFond fond;
         if (TypePhase != "T")
@@ -343,7 +347,9 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         // name is the operation's before the strategy runs.
         op->NomEU = tbEU->text().toStdString();
         std::string motif;
+        vektrajet::Avancer("");
         vektrajet::CalculerTrajet(*traj, *op, doc->GeomCour, *outil, diam, ctx, &motif);
+        vektrajet::Avancer("Contrôle du trajet");
         // A thread stores the cutting data its program cuts with, from its toolpath.
         DeriveCoupeFiletage(*op, outil->FreqMax);
         // A path that cuts the part is refused here, before anything is shown or coded.
@@ -409,6 +415,10 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
       }
     }
     return static_cast<std::int16_t>(erreurs);
+  } catch (const vektrajet::CalculArrete&) {
+    // Stopped by the user: taken back whole, with nothing to tell.
+    echecCalcul = true;
+    return 0;
   } catch (const std::exception& e) {
     echecCalcul = true;
     rt::ErrorBox("Sauvegarde opérations - erreur=" + std::to_string(etape), corvane::DescriptionErreur(e));
@@ -600,9 +610,16 @@ void DlgOperationForm::OK_Click() {
     const std::string nomEU = tbEU->text().toStdString();
     const bool appliquer = chkAppliquerEU->isChecked();
     if (appliquer) tbEU->setText(QString::fromStdString(nomEU + " (1)"));
+    // The wait shown, and the strategies' steps in it, while the operations are computed.
+    corvane::Attente attente(parentWidget(), "");
+    attente_ = &attente;
+    vektrajet::AvancementInstalle suivi([&attente](const std::string& etape) {
+      if (!attente.Etape(etape)) throw vektrajet::CalculArrete();
+    });
     int echecs = CalculTrajectoires(ordres);
     if (!echecCalcul) nbEntites = doc->Entites->Count();
     if (!echecCalcul && appliquer) echecs += Propagation(actif, nomEU, ordres);
+    attente_ = nullptr;
     if (echecCalcul) {
       // The run reported its error; take back all it wrote.
       avant->Restaure(*doc);
@@ -621,6 +638,7 @@ void DlgOperationForm::OK_Click() {
     vektrajet::SignalerEchecs(echecs, lignesEchecs);
     done(QDialog::Accepted);
   } catch (const std::exception& e) {
+    attente_ = nullptr;
     rt::ErrorBox("Validation Entité d'usinage", corvane::DescriptionErreur(e));
     if (avant) avant->Restaure(*doc);
     RendProfondeursOuverture();

@@ -75,6 +75,9 @@ std::vector<nc::MouvementCN> MouvementsCalcules(ModeleOperation& op, ModeleOutil
     vektrajet::CalculerTrajet(traj, op, geometrie, outil, outil.Diametre, ctx);
   } catch (const std::exception&) {
     op.Etat = -1;
+  } catch (...) {
+    rt::SetMsgBoxHandler(ancien);
+    throw;
   }
   rt::SetMsgBoxHandler(ancien);
   const auto& trajet = nc::SousCompensation(op.Typoper) ? op.colTrajet2 : op.colTrajet;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "model/modele.h"
+#include "runtime/msgbox.h"
 #include "toolpath/dispatch.h"
 #include "toolpath/floor_reach.h"
+#include "toolpath/progress.h"
 #include "toolpath/ClassTraj.h"
 #include "toolpath/tests/toolpath_checker.h"
 
@@ -456,6 +458,54 @@ TEST(CouperALaPortee, AHelixAFewTenthsIntoTheStockBesideWhatWasClearedIsLeftOut)
     EXPECT_GE(helices, 1);
     EXPECT_EQ(sienne, centre > -37);
   }
+}
+
+// The cut tells each pass it starts to what shows the wait, which may stop it there: the stop
+// goes through the strategies (no refusal made of it) and puts back the message boxes they
+// silenced; the path is left as it was.
+TEST(CouperALaPortee, EachPassIsToldAndTheCutStopsWhereAsked) {
+  Chemin c;
+  c.Profil().P(0, -100, 0, 5).P(0, -100, 0, 0).P(0, 100, 0, 0).P(0, 100, 0, 5);
+  c.Profil().P(0, -100, 20, 5).P(0, -100, 20, 0).P(0, 100, 20, 0).P(0, 100, 20, 5);
+  std::vector<std::string> etapes;
+  {
+    AvancementInstalle suivi([&](const std::string& e) { etapes.push_back(e); });
+    auto op = Operation(23, c);
+    ASSERT_TRUE(CouperALaPortee(*op, LibreAuDessus(4)).coupee);
+  }
+  EXPECT_EQ(etapes, (std::vector<std::string>{"Passe 1 / 2", "Passe 2 / 2"}));
+  // No longer installed: nothing told.
+  Avancer("Passe 3 / 2");
+  EXPECT_EQ(etapes.size(), 2u);
+
+  auto op = Operation(23, c);
+  const auto avant = op->colTrajet->raw();
+  bool arrete = false;
+  {
+    AvancementInstalle suivi([&](const std::string& e) {
+      if (e == "Passe 2 / 2") throw CalculArrete();
+    });
+    try {
+      CouperALaPortee(*op, LibreAuDessus(4));
+    } catch (const CalculArrete&) {
+      arrete = true;
+    }
+  }
+  EXPECT_TRUE(arrete);
+  EXPECT_EQ(op->colTrajet->raw(), avant);
+}
+
+// An installed step shower is put back as it was when the one installed over it goes.
+TEST(Avancement, OneInstalledOverAnotherGivesItBack) {
+  std::vector<std::string> dehors, dedans;
+  AvancementInstalle a([&](const std::string& e) { dehors.push_back(e); });
+  {
+    AvancementInstalle b([&](const std::string& e) { dedans.push_back(e); });
+    Avancer("un");
+  }
+  Avancer("deux");
+  EXPECT_EQ(dedans, std::vector<std::string>{"un"});
+  EXPECT_EQ(dehors, std::vector<std::string>{"deux"});
 }
 
 }  // namespace vektrajet
