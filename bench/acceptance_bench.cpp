@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ std::string Session(const Cas& c, bool choix) {
     s << "dialog SSTab1=BRUT listComp1=" << comp
       << " button bBrut_0 tbSurepXm=2 tbSurepXp=2 tbSurepYm=2 tbSurepYp=2 tbSurepZm=2 tbSurepZp=2 button bOK\n"
       << "command Gestion des Phases\n";
-  if (choix) s << "select face " << comp << " Choisie\ndialog button bOK\ndialog button OK\n";
+  if (choix) s << "select face " << comp << " Choisie\ndialog button bOK\ndialog button OK\ncommand Opérations d'usinage\n";
   return s.str();
 }
 
@@ -101,6 +102,12 @@ double Cpu(const fs::path& part, const std::string& session) {
   rusage ru{};
   if (lance == 0 && wait4(pid, &status, 0, &ru) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
     cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+  else
+    std::fprintf(stderr, "%s: spawn %d, status %d\n%s\n", prog.c_str(), lance, status,
+                 [&] {
+                   std::ifstream f(dir / "session.log");
+                   return std::string(std::istreambuf_iterator<char>(f), {});
+                 }().c_str());
   fs::remove_all(dir);
   return cpu;
 }

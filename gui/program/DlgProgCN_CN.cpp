@@ -21,6 +21,7 @@
 #include "gui/program/NcTextView.h"
 #include "gui/program/Imprimante.h"
 #include "gui/program/ProgCN.h"
+#include "corvaneutil/Attente.h"
 #include "corvaneutil/CorvaneUtil.h"
 #include "corvaneutil/Registry.h"
 #include "host/IDMAddIns.h"
@@ -79,6 +80,8 @@ void DlgProgCN::bCode_Click() {
     }
     MetISO("Un instant SVP...");
     tbISO->repaint();
+    // The wait cursor while the phase is coded and checked.
+    corvane::Attente attente(this, "");
     ModifCN = false;
     SetIcone(bCNSauve, "ISO_SAUVER_OFF");
     doc->NumPhaseCour = rt::CLng(rt::Val(S(tbIDPhase->text())));
