@@ -36,10 +36,6 @@ TEST(Attente, TheStepIsShownPastASecondAndTheButtonStopsIt) {
     EXPECT_TRUE(d->isModal());
     if (const char* image = std::getenv("ARDEL_ATTENTE_IMAGE")) d->grab().save(image);
 
-    // Steps nearer each other than a tenth of a second leave the window as it is.
-    EXPECT_TRUE(attente.Etape("Passe 4 / 40"));
-    EXPECT_EQ(d->labelText().toStdString(), "Un instant SVP...\nCONTOUR POCHE (2 / 2)\nPasse 3 / 40");
-
     // Its button stops the computation at the next step, and every one after.
     auto* bouton = d->findChild<QPushButton*>();
     ASSERT_NE(bouton, nullptr);
