@@ -184,6 +184,12 @@ OperTournage::OperTournage(QWidget* parent) : QWidget(parent) {
   tDiamBrut->setToolTip(QString::fromUtf8("Diamètre du brut"));
   tXBrut->setToolTip(QString::fromUtf8("Distance Radiale au brut"));
   tPasses->clear();
+  // The boxes stand above everything drawn over the picture: a stock label's box or a mark made
+  // after them would take the clicks meant for a box it reaches over, its text drawn or not.
+  for (QWidget* w : {static_cast<QWidget*>(tbXsecu), static_cast<QWidget*>(tbZsecu), static_cast<QWidget*>(cbPas),
+                     static_cast<QWidget*>(tbNbFilet), static_cast<QWidget*>(tbNbPasseFilet)})
+    w->raise();
+  for (auto* t : tbPara) t->raise();
 }
 
 std::vector<QString> OperTournage::LignesLegende() const {

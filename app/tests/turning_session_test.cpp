@@ -1142,8 +1142,9 @@ TEST(SessionTournageMandrin, ASmallShaftPlacedFromItsHeadIsTurnedFromItsHeadWhic
 
 // The small shaft from its head's end, the head's Ø5 alone picked and widened to its front face:
 // roughed and finished, its program written. Behind the head the Ø4 collar, the Ø3 and the pin
-// stand at the Ø6 bar's diameter from the head's back (Z-2.5) to the part's end (Z-24.1), the
-// widest of them the Ø4. A profile widened to them from this end would run down the head's back,
+// stand at the Ø6 bar's diameter from the head's back (Z-2.5) to the part's end (Z-24.1), each
+// said with its own diameter from shoulder to shoulder: Ø4 to Z-7, Ø3 to Z-21.1, Ø1.9 to the end
+// (not all as the widest of them, the Ø4). A profile widened to them from this end would run down the head's back,
 // which nothing behind it rises to again: the warning says they are out of reach from this side,
 // behind the Ø5, and to turn them from the other end, not to widen the selection to them.
 TEST(SessionTournageMandrin, DiametersBehindTheHeadAreToldToBeTurnedFromTheOtherEnd) {
@@ -1161,8 +1162,10 @@ TEST(SessionTournageMandrin, DiametersBehindTheHeadAreToldToBeTurnedFromTheOther
   }
   const auto fin = ardel_session::Lancer(dir);
   ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.log;
-  EXPECT_NE(fin.log.find("DIAMETRE NON TOURNE\r\nDe Z-2.5 à Z-24.1 : Ø4 laissé au Ø6 de la barre (X6), hors d'atteinte "
-                         "de ce côté (derrière le Ø5)\r\nAucune opération du programme ne le tourne : aucun profil ne "
+  EXPECT_NE(fin.log.find("DIAMETRE NON TOURNE\r\nDe Z-2.5 à Z-7 : Ø4 laissé au Ø6 de la barre (X6), hors d'atteinte "
+                         "de ce côté (derrière le Ø5)\r\nDe Z-7 à Z-21.1 : Ø3 laissé au Ø6 de la barre (X6), hors "
+                         "d'atteinte de ce côté (derrière le Ø5)\r\nDe Z-21.1 à Z-24.1 : Ø1.9 laissé au Ø6 de la barre "
+                         "(X6), hors d'atteinte de ce côté (derrière le Ø5)\r\nAucune opération du programme ne le tourne : aucun profil ne "
                          "l'atteint de ce côté, derrière une partie plus haute de la pièce : le tourner depuis l'autre "
                          "bout, en prenant l'autre extrémité de la pièce comme origine (la pièce tenue par ce bout-ci), "
                          "dans une autre phase | "),

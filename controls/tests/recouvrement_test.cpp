@@ -196,6 +196,44 @@ TEST(Recouvrement, TurningWidgetsStandApartOnEveryPage) {
       }
 }
 
+// A click on a box shown reaches that box, whatever stands near it: no label, mark or button
+// lies over any part of it, its text drawn or not (a stock label's box over the through drill's
+// "Dépassement" took the click, and what was typed next went into the box that had the focus).
+TEST(Recouvrement, TurningBoxesTakeTheClickAllOver) {
+  rt::MsgBoxRecorder boites;
+  std::vector<int> types = {100, 101, 102, 103, 104, 105, 110, 111, 112, 113, 120, 121, 122, 123, 124, 130, 150, 170, 180};
+  for (int t = 140; t <= 149; ++t) types.push_back(t);
+  int vues = 0;
+  for (int type : types)
+    for (const char* profil : {"E", "I", "B", "F"})
+      // ti(7): the variants, a drilling's "through" (last digit 0) and "blind" (1) among them.
+      for (short variante : {0, 1, 2, 110, 111}) {
+        vek::OperTournage c;
+        c.chbmp = std::string(ARDEL_DIST_DIR) + "/VekOper\\Tournage\\";
+        c.DirSld = std::string(ARDEL_DIST_DIR) + "/";
+        std::vector<double> td = {2, 1, 40, 0.2, 1.5, 0.1, 0.5, 3, 0, 0, 0, 60, 50, 8, 20, 4};
+        std::vector<short> ti = {static_cast<short>(type), 11, 1, 3, 0, 0, 0, variante};
+        c.SetOperTour(std::string(profil) == "I" ? "15_TIEBR" : "10_TETRP", profil, "", td, ti);
+        const bool refuse = boites.Count() > 0;
+        boites.Clear();
+        if (refuse) continue;
+        c.show();
+        // The control's own boxes (a drop-down's edit box is its own).
+        for (auto* e : c.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+          if (!e->isVisibleTo(&c) || e->width() <= 0) continue;
+          ++vues;
+          const QRect r = e->geometry();
+          for (const QPoint p : {r.center(), QPoint(r.left() + 2, r.center().y()), QPoint(r.right() - 2, r.center().y())}) {
+            QWidget* w = c.childAt(p);
+            while (w && w != e && w->parentWidget() != &c) w = w->parentWidget();
+            EXPECT_EQ(w, e) << type << profil << " " << variante << ": " << e->objectName().toStdString() << " under "
+                            << (w ? w->objectName().toStdString() : "nothing");
+          }
+        }
+      }
+  EXPECT_GT(vues, 500);
+}
+
 // The numbers the picture writes under the boxes are explained under it, in words; on the
 // thread's detail page, where the boxes have their captions beside them, the legend names only
 // the pitch's letter.

@@ -230,6 +230,27 @@ long EntiteDesFaces(const ModeleDocument& doc, const std::vector<std::string>& f
 
 double Arrondi7(double v) { return rt::CLng(v * 1e7) / 1e7; }
 
+// On a lathe the part is turned about the origin its placement gave it: an origin of the phase
+// tied to the part and made on a coordinate system. The one this command makes by itself from
+// the part's present placement ("OP0 - " and its name) puts no axis under it.
+bool PieceMiseEnPlace(const ModeleDocument& doc, const std::string& nomComp) {
+  for (long i = 1; i <= doc.Origines->Count(); ++i) {
+    const auto& o = rt::Obj(doc.Origines->Item(i));
+    if (o.NumPhase == doc.NumPhaseCour && o.NomComposant == nomComp && o.Nom.rfind("OP0 - ", 0) != 0) return true;
+  }
+  return false;
+}
+
+// Refused before anything is added to the document: a turning profile read off a part that
+// lies where it was inserted is no profile of the lathe.
+bool RefusSansMiseEnPlace(const ModeleDocument& doc, const std::string& nomComp) {
+  if (PieceMiseEnPlace(doc, nomComp)) return false;
+  Refus("PIECE NON MISE EN PLACE\r\nLa pièce " + nomComp +
+        " n'a pas d'origine dans cette phase de tournage : sélectionner son système de coordonnées et la pièce, "
+        "puis lancer \"Mise en place des composants\" avant les opérations d'usinage");
+  return true;
+}
+
 }  // namespace
 
 void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAddIns) {
@@ -293,6 +314,7 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
         Refus("PIECE A USINER NON DEFINIE");
         return;
       }
+      if (lettre == "T" && RefusSansMiseEnPlace(doc, nomComp)) return;
       da.SelectByID(nomComp + "@" + nomAss, "COMPONENT", 0, 0, 0);
       composant = cad::Cast<cad::Component>(gestSel->GetSelectedObject3(1));
       if (!RegleOrigine(doc, composant, nomComp, 'A', lettre)) return;
@@ -302,6 +324,7 @@ void SnapInOper::OnCommand(const host::AppRef& pApp, const host::AddInsRef& pAdd
       auto face = cad::Cast<cad::Face>(gestSel->GetSelectedObject3(1));
       composant = rt::Obj(face).GetComponent();
       nomComp = rt::Obj(composant).Name();
+      if (lettre == "T" && RefusSansMiseEnPlace(doc, nomComp)) return;
       std::shared_ptr<ModeleComposant> rec;
       for (long i = 1; i <= doc.Composants->Count() && !rec; ++i) {
         auto r = doc.Composants->Item(i);

@@ -1709,6 +1709,7 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     bool tourne = profils_.count(nom) > 0;
     const double zBas = std::max(section->Arriere(), b.zArriere);
     if (!tourne) continue;
+    constexpr double kEpaulement = 1.5 * kPas, kSaut = 1e-5;
     std::optional<nc::BrutLaisse> d;
     // Whether the stretch begins where the cuts stop over a part already under the bar.
     bool finDeCoupe = false;
@@ -1743,6 +1744,17 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
     for (double z = avant - kPas / 2; z > zBas; z -= kPas) {
       const double rp = section->RayonExterieur(z), reste = barre->Reste(z);
       if (rp > 0 && reste >= b.rayon - 1e-9 && b.rayon - rp > kBrutLaisse) {
+        // A shoulder inside the stretch (the radius steps there, a face square to the axis; a
+        // slope or a round runs on) ends a diameter: each is said with its own, not all with the
+        // largest of them.
+        const double zEpaule = d && std::fabs(rp - rDernier) > kEpaulement ? bord(z + kPas, z, rp) : 0;
+        if (d && std::fabs(rp - rDernier) > kEpaulement &&
+            std::fabs(section->RayonExterieur(zEpaule + kSaut) - section->RayonExterieur(zEpaule - kSaut)) > kEpaulement) {
+          d->z1 = zEpaule;
+          fermer();
+          d = nc::BrutLaisse{zEpaule, z, b.rayon, true, rp};
+          finDeCoupe = false;
+        }
         if (!d) {
           // A cut at a shoulder marks the whole step of the bar it falls in: at the same
           // diameter one sample in front, the stretch begins in front of that one.

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <filesystem>
@@ -71,6 +72,37 @@ protected:
 };
 
 }  // namespace
+
+// A new tool opens as it opens in every phase: on the library tab, the milling cutters' family
+// and the first library in alphabetical order (the shipped "Fraisage" before "Tournage"); in a
+// turning phase the turning families' buttons stand beside the others, and the rear turret is
+// taken.
+TEST_F(Classe, ANewToolOpensOnTheFirstFamilyAndLibraryInEveryPhase) {
+  fs::copy_file(fs::path(ARDEL_DIST_DIR) / "User/BiblioOutil/Tournage.mdb", dir / "User/BiblioOutil/Tournage.mdb");
+  rt::MsgBoxRecorder rec;
+  for (const char* phase : {"F", "T"}) {
+    SCOPED_TRACE(phase);
+    doc->Phases->Item(1)->TypePhase = phase;
+    bool vu = false;
+    rt::ScopedModalRunner run([&](QDialog& q) -> int {
+      auto& d = dynamic_cast<DlgOutil&>(q);
+      vu = true;
+      EXPECT_EQ(d.SSTab1->currentIndex(), 0);
+      EXPECT_EQ(d.FamilleCour, "FM");
+      EXPECT_EQ(d.NomBiblio, "Fraisage");
+      EXPECT_EQ(d.listBiblio->count(), 2);
+      EXPECT_EQ(d.listBiblio->currentRow(), 0);
+      EXPECT_EQ(d.bFamille[7]->isHidden(), std::string(phase) == "F");
+      EXPECT_EQ(d.bFamille[8]->isHidden(), std::string(phase) == "F");
+      if (std::string(phase) == "T") EXPECT_EQ(d.Tourelle, 1);
+      d.bCancel_Click();
+      return d.result();
+    });
+    Appel(0)->DialOutil();
+    EXPECT_TRUE(vu);
+  }
+  EXPECT_EQ(rec.Count(), 0u) << rec.Last().text;
+}
 
 TEST_F(Classe, NewToolThenModified) {
   rt::MsgBoxRecorder rec;

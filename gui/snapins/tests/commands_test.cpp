@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 #include "cad/cad.h"
 #include "gui/program/DlgProgCN.h"
@@ -783,6 +784,75 @@ TEST_F(Commandes, TurningProfileTurnedAboutZBringsThePartOntoItsOrigin) {
   SnapInOper().OnCommand(app, addIns);
   EXPECT_EQ(doc->Origines->Count(), 2);
   EXPECT_EQ(doc->NumOrigineCour, 2);
+}
+
+// A turning phase whose part no placement put on an origin of the phase: a pick of one of its
+// faces, or nothing picked, is refused at once with one box naming the placement command, before
+// the selection is read and with nothing added to the document (no origin made from where the
+// part lies, no component record, no entity). Once placed (an origin of the phase on a
+// coordinate system, tied to the part), the same pick goes on to the operation dialog.
+TEST_F(Commandes, TurningPickOfAPartNotPlacedIsRefusedNamingThePlacement) {
+  struct Cas {
+    const char* nom;
+    std::vector<std::tuple<const char*, const char*, long>> origines;  // name, component, phase
+    bool face;
+  };
+  const Cas cases[] = {
+      {"no origin, a face", {}, true},
+      {"no origin, nothing picked", {}, false},
+      {"only the origin the command made itself", {{"OP0 - Arbre-1", "Arbre-1", 1}}, true},
+      {"an origin of another phase", {{"G54", "Arbre-1", 2}}, true},
+      {"an origin of another component", {{"G54", "Mandrin-1", 1}}, false},
+  };
+  const std::string attendu =
+      "PIECE NON MISE EN PLACE\r\nLa pièce Arbre-1 n'a pas d'origine dans cette phase de tournage : sélectionner son "
+      "système de coordonnées et la pièce, puis lancer \"Mise en place des composants\" avant les opérations d'usinage";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nom);
+    auto a = Tournage();
+    doc->Origines->Clear();
+    long n = 0;
+    for (const auto& [nom, comp, phase] : c.origines) {
+      auto o = Origine(++n, nom, comp);
+      o->NumPhase = static_cast<model::Long>(phase);
+      doc->Origines->Add(o);
+    }
+    doc->NumOrigineCour = static_cast<model::Long>(n);
+    // The face road adds the part's record itself: none before.
+    if (c.face) doc->Composants->Clear();
+    const long composants = doc->Composants->Count();
+    auto face = a->ComponentByPath("Arbre-1")->GetBody()->GetFirstFace();
+    if (c.face) ASSERT_TRUE(a->Pick(face, {0, 0, 0}, false));
+    else a->ClearSelection();
+    Courant().appels.clear();
+    boxes.calls.clear();
+    SnapInOper().OnCommand(app, addIns);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, attendu);
+    EXPECT_EQ(boxes.Last().title, "ARDEL : abandon de procédure");
+    EXPECT_EQ(boxes.Last().style, rt::vbExclamation);
+    EXPECT_TRUE(Classes().empty());  // neither the selection nor the operation dialog
+    EXPECT_EQ(doc->Origines->Count(), n);
+    EXPECT_EQ(doc->NumOrigineCour, n);
+    EXPECT_EQ(doc->Composants->Count(), composants);
+    EXPECT_EQ(doc->Entites->Count(), 0);
+    EXPECT_EQ(doc->Operations->Count(), 0);
+    // Placed: the same pick reaches the operation dialog.
+    doc->Origines->Add(Origine(++n, "G54", "Arbre-1"));
+    doc->NumOrigineCour = static_cast<model::Long>(n);
+    if (c.face) {
+      a->Pick(face, {0, 0, 0}, false);
+      Courant().facesReconnues = {"F1"};
+      Courant().geomReconnue = {-2, 101, 105, static_cast<double>(n), 0, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, 0, 0};
+    }
+    Courant().operOK = false;
+    boxes.calls.clear();
+    SnapInOper().OnCommand(app, addIns);
+    EXPECT_TRUE(boxes.calls.empty()) << boxes.Last().text;
+    EXPECT_EQ(Classes().back(), "DlgOperation");
+    doc = std::make_shared<ModeleDocument>();
+    addIns->ctx->doc = doc;
+  }
 }
 
 // An origin made without a coordinate system keeps its offsets; the hole chamfer's diameter.

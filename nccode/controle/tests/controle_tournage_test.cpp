@@ -396,6 +396,22 @@ void Marqueur(rt::ValueCollection& c, double type, double genre, double orientat
   for (double v : {type, genre, orientation, 0.0, 0.0, 0.0, 0.0, 0.0}) c.Add(v);
 }
 
+// A phase 1 with tool 1 and one turning profile (entity 1) of the component.
+std::shared_ptr<ModeleDocument> DocumentProfil(const std::string& composant) {
+  auto doc = std::make_shared<ModeleDocument>();
+  doc->NumPhaseCour = 1;
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumPhase = 1;
+  doc->Outils->Add(outil);
+  auto e = std::make_shared<ModeleEntite>();
+  e->IDEU = 1;
+  e->TypeEU = 110;
+  e->NomComposant = composant;
+  doc->Entites->Add(e);
+  return doc;
+}
+
 std::shared_ptr<ModeleOperation> Operation(long id, long ideu, int ordre) {
   auto op = std::make_shared<ModeleOperation>();
   op->IDOper = id;
@@ -1138,17 +1154,7 @@ TEST(ControleTournage, TheInsertsEdgesAreHeldAgainstThePart) {
 TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
   const SectionTournee::Contour arbre = {{0, 0},    {0.95, 0},  {0.95, -3}, {1.5, -3},  {1.5, -17.1},
                                          {2, -17.1}, {2, -21.6}, {2.5, -21.6}, {2.5, -24.1}, {0, -24.1}};
-  auto doc = std::make_shared<ModeleDocument>();
-  doc->NumPhaseCour = 1;
-  auto outil = std::make_shared<ModeleOutil>();
-  outil->IdOutil = 1;
-  outil->NumPhase = 1;
-  doc->Outils->Add(outil);
-  auto e = std::make_shared<ModeleEntite>();
-  e->IDEU = 1;
-  e->TypeEU = 110;
-  e->NomComposant = "petitarbre-1";
-  doc->Entites->Add(e);
+  auto doc = DocumentProfil("petitarbre-1");
   auto op = Operation(1, 1, 1);
   op->NomEU = "ARBRE";
   std::vector<nc::MouvementCN> face = {Mvt(true, 4, 1.5, 4, 0), Mvt(false, 4, 0, 0, 0), Mvt(true, 0, 0, 0, 0.5),
@@ -1196,6 +1202,48 @@ TEST(ControleTournage, ADiameterLeftAtTheBarsIsSaid) {
     EXPECT_NEAR(l[0].z1, -24.1, 1e-6);
     EXPECT_NEAR(l[0].rayonPiece, 2.5, 1e-9);
     EXPECT_NEAR(l[0].rayonBarre, 3, 1e-9);
+  }
+}
+
+// A stepped shaft in a Ø72 bar whose face is the part's (Z0), turned only along its front Ø60 to
+// Z-10: behind it the bar stands whole over a Ø69 collar (Z-10 to Z-20), then over a Ø40 journal
+// (Z-20 to Z-40) and a Ø50 end (Z-40 to Z-45, the back). Each diameter is said as its own
+// stretch, from shoulder to shoulder: Ø69 over 10, Ø40 over 20 (16 mm of bar on its radius, not
+// the 1.5 of the collar's), Ø50 over 5; the journal and the end lie behind the Ø69, which nothing
+// behind rises to again: out of reach from this end.
+TEST(ControleTournage, EachDiameterLeftAtTheBarsIsSaidFromShoulderToShoulder) {
+  const SectionTournee::Contour arbre = {{0, 0},    {30, 0},    {30, -10}, {34.5, -10}, {34.5, -20}, {20, -20},
+                                         {20, -40}, {25, -40}, {25, -45}, {0, -45}};
+  auto doc = DocumentProfil("arbre-1");
+  gouge::ControleTournage c(
+      [&](const std::string&) {
+        return std::make_shared<const SectionTournee>(std::vector<std::vector<SectionTournee::Contour>>{{arbre}});
+      },
+      [](const ModeleDocument&, const std::string&) -> std::optional<Barre> { return Barre{36, 0, -50}; });
+  c.DebutProgramme(*doc);
+  auto op = Operation(1, 1, 1);
+  op->NomEU = "ARBRE";
+  op->Typoper = 110;
+  op->Passe = 7;
+  const std::vector<nc::MouvementCN> m = {Mvt(true, 37, 1, 30, 1), Mvt(false, 30, 1, 30, -10),
+                                          Mvt(false, 30, -10, 37, -10)};
+  ASSERT_FALSE(c.Controler(*doc, *op, m));
+  const auto l = c.BarreLaissee(*doc);
+  struct Attendu {
+    double z0, z1, rayon;
+    bool horsDAtteinte;
+  };
+  const Attendu attendus[] = {{-10, -20, 34.5, false}, {-20, -40, 20, true}, {-40, -45, 25, true}};
+  ASSERT_EQ(l.size(), std::size(attendus));
+  for (size_t k = 0; k < l.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(l[k].diametre);
+    EXPECT_NEAR(l[k].z0, attendus[k].z0, 1e-6);
+    EXPECT_NEAR(l[k].z1, attendus[k].z1, 1e-6);
+    EXPECT_NEAR(l[k].rayonPiece, attendus[k].rayon, 1e-9);
+    EXPECT_NEAR(l[k].rayonBarre, 36, 1e-9);
+    EXPECT_EQ(l[k].horsDAtteinte, attendus[k].horsDAtteinte);
+    if (attendus[k].horsDAtteinte) EXPECT_NEAR(l[k].rayonDevant, 34.5, 1e-9);
   }
 }
 
@@ -1787,17 +1835,7 @@ TEST(ControleTournage, AStretchLeftAtTheBarsSizeAtThePartsBackIsSaid) {
     rond.push_back({7 + 0.5 * std::cos(M_PI / 2 * k / 20), -27.5 - 0.5 * std::sin(M_PI / 2 * k / 20)});
   rond.push_back({7, -28});
   rond.push_back({0, -28});
-  auto doc = std::make_shared<ModeleDocument>();
-  doc->NumPhaseCour = 1;
-  auto outil = std::make_shared<ModeleOutil>();
-  outil->IdOutil = 1;
-  outil->NumPhase = 1;
-  doc->Outils->Add(outil);
-  auto e = std::make_shared<ModeleEntite>();
-  e->IDEU = 1;
-  e->TypeEU = 110;
-  e->NomComposant = "tete-1";
-  doc->Entites->Add(e);
+  auto doc = DocumentProfil("tete-1");
   auto op = Operation(1, 1, 1);
   op->NomEU = "ARBRE";
   op->Typoper = 111;
