@@ -812,7 +812,8 @@ const char kFiletageBrut[] =
     "phase n'est codée";
 
 const char kQuarante[] =
-    "ARDEL: DIAMETRE NON TOURNE\r\nDe Z-20 à Z-60 : Ø40 laissé au Ø42 de la barre (X42)\r\nAucune opération du "
+    "ARDEL: DIAMETRE NON TOURNE\r\nDe Z-20 à Z-24 : Ø40 laissé au Ø42 de la barre (X42)\r\nDe Z-24 à Z-27 : Ø34 "
+    "laissé au Ø42 de la barre (X42)\r\nDe Z-27 à Z-60 : Ø40 laissé au Ø42 de la barre (X42)\r\nAucune opération du "
     "programme ne le tourne : élargir la sélection du profil à ce diamètre, ou lui ajouter une opération qui le "
     "tourne (ou le tourner dans une autre phase)";
 
@@ -821,7 +822,8 @@ const CasTour kCasTour[] = {
     // to the round up to the Ø40, whose radius only grows (kind 110), roughed and finished by
     // the shipped template "Arbre". The Ø40 behind the round, from Z-20 to the part's back at
     // Z-60 (the bar holds the whole part), is left at the Ø42 bar: said once the program is
-    // written.
+    // written, each diameter with its own from shoulder to shoulder, the Ø34 groove from Z-24 to
+    // Z-27 between the Ø40's two stretches.
     {"Profil", 0.01, 0, -0.0135, 110, {{"bSBoucle"}}, false, kQuarante},
     // The Ø40 picked and the profile asked for: the whole profile, groove included (kind 112,
     // not a groove of its own: it starts inside the Ø40); the shaft's template roughs it over
