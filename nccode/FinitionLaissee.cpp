@@ -198,12 +198,30 @@ std::string Nombre(double v) { return rt::TexteNombre(v); }
 
 std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const ModeleOperation& op) {
   std::vector<TronconLaisse> laisses;
-  if (op.Typoper != 111 || !op.colTrajet || !doc.Entites) return laisses;
+  const bool ebauche = op.Typoper == 110;
+  if ((op.Typoper != 111 && !ebauche) || !op.colTrajet || op.colTrajet->HasTexts() || !doc.Entites) return laisses;
   std::shared_ptr<ModeleEntite> entite;
   for (const auto& e : doc.Entites->raw())
     if (e && e->IDEU == op.IDEU) entite = e;
   if (!entite || !entite->colProfils || entite->colProfils->Count() < 24 || entite->colProfils->HasTexts())
     return laisses;
+  // A roughing speaks for its profile only where no finishing of the phase follows it: the
+  // finishing says what it leaves.
+  if (ebauche && doc.Operations)
+    for (const auto& o : doc.Operations->raw()) {
+      if (!o || o->IDEU != op.IDEU || o->Typoper != 111) continue;
+      for (const auto& t : doc.Outils->raw())
+        if (t && t->IdOutil == o->NumOutil && t->NumPhase == doc.NumPhaseCour) return laisses;
+    }
+  // The operation's path: a roughing's passes, without the stock outline it keeps behind them.
+  rt::ValueCollection passes;
+  if (ebauche) {
+    const auto& v = op.colTrajet->raw();
+    std::size_t fin = 0;
+    while (fin + 8 <= v.size() && v[fin] != -6) fin += 8;
+    passes.Append(v.data(), fin);
+  }
+  const rt::ValueCollection& trajet = ebauche ? passes : *op.colTrajet;
   // Outside (101, 102: material toward the axis) or inside (103, 104) profile.
   const double sens = entite->colProfils->Item(3);
   const double s = (sens == 103 || sens == 104) ? -1 : 1;
@@ -216,7 +234,10 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
   std::vector<double> avant(n), apres(n);
   for (std::size_t i = 0; i < n; ++i) avant[i] = i == 0 ? s * p[i][0] : std::max(avant[i - 1], s * p[i][0]);
   for (std::size_t i = n; i-- > 0;) apres[i] = i == n - 1 ? s * p[i][0] : std::max(apres[i + 1], s * p[i][0]);
-  const double tolerance = std::max(op.SurepXY, op.SurepZ) + kEcart;
+  // A roughing's passes stand its allowances off the profile, along the axis and across it: off a
+  // slope by up to both together.
+  const double tolerance =
+      (ebauche ? std::hypot(std::max(0.0, op.SurepXY), std::max(0.0, op.SurepZ)) : std::max(op.SurepXY, op.SurepZ)) + kEcart;
   // What the tool's shape reaches from the front.
   FormeOutil forme;
   for (const auto& t : doc.Outils->raw())
@@ -260,7 +281,7 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
         dernier = std::max(dernier, k);
       }
     const Pt creux = p[(premier + dernier) / 2];
-    bool atteint = Distance(*op.colTrajet, creux) <= tolerance;
+    bool atteint = Distance(trajet, creux) <= tolerance;
     const double zmin = std::min(p[i][1], p[j - 1][1]), zmax = std::max(p[i][1], p[j - 1][1]);
     bool parUneAutre = false;
     for (const auto& [c, tol] : autres) {
@@ -285,9 +306,10 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
     i = j;
   }
   // Beyond the dips: the points of the profile that the insert's shape cannot reach from the
-  // front and that the finishing does not pass over (a taper widening behind a bore's neck).
-  if (forme.connue) {
-    const Grille chemin(*op.colTrajet);
+  // front and that the finishing does not pass over (a taper widening behind a bore's neck); for
+  // a roughing nothing finishes, every run of them its passes leave.
+  if (forme.connue || ebauche) {
+    const Grille chemin(trajet);
     auto dansUnCreux = [&](std::size_t k) {
       for (const auto& [a, b] : fosses)
         if (k >= a && k < b) return true;
@@ -312,9 +334,14 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
           zMin = std::min(zMin, p[fin][1]);
           zMax = std::max(zMax, p[fin][1]);
         }
-      if (zMax - zMin > 1e-9) {
+      const bool horsDAtteinte = zMax - zMin > 1e-9;
+      // A roughing's passes that come nowhere near a run of the profile along the axis leave its
+      // bar there, whether its insert reaches it or not (a run at one z is a wall's foot by a
+      // stretch said already).
+      const bool passee = ebauche && std::fabs(p[fin - 1][1] - p[k][1]) > kProfondeurMini;
+      if (horsDAtteinte || passee) {
         const std::size_t debut = k > 0 && !dansUnCreux(k - 1) ? k - 1 : k;
-        TronconLaisse t{p[debut][1], p[fin - 1][1], 2 * p[debut][0], false};
+        TronconLaisse t{p[debut][1], p[fin - 1][1], 2 * p[debut][0], !horsDAtteinte};
         for (std::size_t j = debut; j < fin; ++j)
           if (s * p[j][0] < s * t.diametre / 2) t.diametre = 2 * p[j][0];
         laisses.push_back(t);
@@ -347,7 +374,11 @@ std::string AvertissementTronconsLaisses(const ModeleDocument& doc, const Modele
     nom += " " + outil->Designation + " (angle de pointe " + Nombre(outil->AnglePointe) + "°, d'attaque " +
            Nombre(outil->Kr) + "°, de plongée " + Nombre(outil->AnglePlonge) + "°)";
   }
-  if (atteignables) {
+  if (atteignables && op.Typoper == 110) {
+    // A roughing passes over the grooves of its profile: a finishing or a groove's operation cuts them.
+    texte += "\r\nL'ébauche passe au-dessus et aucune finition ne suit : finir ce tronçon par une finition qui y "
+             "plonge (gorges demandées), ou par une opération de gorge";
+  } else if (atteignables) {
     texte += "\r\n" + nom + " n'y entre pas";
     if (op.UsineGorge != 1) texte += " et les gorges ne sont pas demandées à l'opération";
     texte += " : choisir un outil qui y plonge et demander les gorges, ou usiner ce tronçon par une opération de gorge";

@@ -26,7 +26,9 @@ struct TronconLaisse {
   bool atteignable = true;
 };
 
-// The stretches the finishing operation (type 111) leaves; none for other types.
+// The stretches the finishing operation (type 111) leaves; for a roughing (type 110) that no
+// finishing of the phase follows on its profile, the stretches its passes leave (held within its
+// allowances); none for other types.
 std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const ModeleOperation& op);
 
 // The warning that names the operation, each stretch left (Z in the program's frame: the

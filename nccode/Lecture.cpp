@@ -28,6 +28,22 @@ void AjouterRecord(rt::ValueCollection& l, double t, double x, double z) {
   l.Append(r, 8);
 }
 
+// Appends a record to a cycle's contour and counts it, unless its point is the one the contour
+// already stands on (within a micrometre, under what a block can write): a block that moves
+// nowhere is not written, and the cycle's last block (its Q, counted from its first) would then
+// name the block after the contour. The record then takes the last one's place: its element
+// starts there.
+void AjouterAuContour(rt::ValueCollection& l, const double (&r)[8], std::int16_t& n) {
+  constexpr double kMemePoint = 1e-6;  // m
+  const long c = l.Count();
+  if (n > 0 && c >= 16 && std::fabs(l.Item(c - 6) - r[1]) < kMemePoint && std::fabs(l.Item(c - 4) - r[3]) < kMemePoint) {
+    for (long i = 0; i < 8; ++i) l.Set(c - 7 + i, r[i]);
+    return;
+  }
+  l.Append(r, 8);
+  ++n;
+}
+
 // The front (z, m) of a roughing's stock outline: its first point after the stock marker of the
 // operation's toolpath. Nothing when the toolpath holds none.
 std::optional<double> AvantDuBrut(const ModeleOperation& op) {
@@ -117,6 +133,16 @@ std::int16_t ContourDuCycle(const ModeleEntite& entite, const ModeleOperation& o
     AjouterRecord(pt, 0, w.Item(10) * fx, zEntree);
     n = 1;
   }
+  // A roughing's contour is the cycle's, counted block for block; a groove's is written as it
+  // stands.
+  auto ajouter = [&](const double (&r)[8]) {
+    if (t == 110) {
+      AjouterAuContour(pt, r, n);
+    } else {
+      pt.Append(r, 8);
+      ++n;
+    }
+  };
   for (long k = 9; k <= w.Count(); k += 8) {
     const double typ = w.Item(k);
     const double r[8] = {typ,
@@ -127,19 +153,15 @@ std::int16_t ContourDuCycle(const ModeleEntite& entite, const ModeleOperation& o
                          std::fabs(typ) == 1 ? w.Item(k + 5) * fx : w.Item(k + 5),
                          w.Item(k + 6),
                          w.Item(k + 7)};
-    pt.Append(r, 8);
-    ++n;
+    ajouter(r);
   }
   if (t == 110) {
     const long c = w.Count();
-    if (std::fabs(op.Depasse) >= 0.000001) {
-      AjouterRecord(pt, 0, w.Item(c - 6) * fx, w.Item(c - 4) - sZ * op.Depasse / 1000);
-      ++n;
-    }
+    if (std::fabs(op.Depasse) >= 0.000001)
+      ajouter({0, w.Item(c - 6) * fx, 0, w.Item(c - 4) - sZ * op.Depasse / 1000, 0, 0, 0, 0});
     const double fin = w.Item(c - 6);
     const double haut = sX > 0 ? FermetureEbauche(entite, op, fin) : fin + sX * op.GardeAccoste / 1000;
-    AjouterRecord(pt, 0, haut * fx, w.Item(c - 4) - sZ * op.Depasse / 1000);
-    ++n;
+    ajouter({0, haut * fx, 0, w.Item(c - 4) - sZ * op.Depasse / 1000, 0, 0, 0, 0});
   }
   return n;
 }

@@ -313,9 +313,9 @@ bool CodageTrajet(long position) {
       return false;
     }
   }
-  // A stretch of the profile that the finishing bridges and no other operation reaches is said,
-  // not passed over: the part would come out without it.
-  if (t == 111 && e.procede == "T")
+  // A stretch of the profile that the finishing (or a roughing nothing finishes) bridges and no
+  // other operation reaches is said, not passed over: the part would come out without it.
+  if ((t == 111 || t == 110) && e.procede == "T")
     if (const std::string laisse = AvertissementTronconsLaisses(rt::Obj(e.doc), op, v.V(8060)); !laisse.empty())
       rt::MsgBox(laisse, rt::vbExclamation, "ARDEL");
   if (v.V(8144) > 0) return MonteeAvantAnnulation() && RechercheSyntaxe(11) != 0;

@@ -101,6 +101,21 @@ void ClassTraj::TPercer(ModeleOperation& op, const rt::Values& geom, double zCom
         holes::RefusTrouTropProfond(op, profondeur, out.LongUtil, Val(geom, 5) == 1, true);
         return;
       }
+      // The control feeds the drill down by the operation's depth of pass, or down to the
+      // bottom in one feed where it gives none: deeper than the tool's own maximum depth of pass,
+      // the chips pack in the hole. Said; the toolpath stands.
+      const double passe = op.Passe > 0 ? op.Passe : profondeur;
+      if (type < 150 && out.ApMaxi > 0 && profondeur > out.ApMaxi + 1e-6 && passe > out.ApMaxi + 1e-6) {
+        auto t = [](double v) { return rt::TexteNombre(v); };
+        rt::MsgBox("OPERATION " + op.NomEU + " " + op.NomOper + " : TROU PLUS PROFOND QUE LA PASSE DE L'OUTIL\r\n"
+                   "Profondeur : " + t(profondeur) + " mm (de l'entrée du trou à la pointe de l'outil)\r\n"
+                   "Profondeur de passe maxi de l'outil : " + t(out.ApMaxi) + " mm\r\n" +
+                   (op.Passe > 0 ? "Le perçage descend par passes de " + t(op.Passe) + " mm"
+                                 : std::string("Le perçage descend en une seule passe")) +
+                   " : choisir un perçage débourrage ou brise-copeaux, de " + t(out.ApMaxi) +
+                   " mm de passe au plus",
+                   rt::vbExclamation, "AVERTISSEMENT ARDEL");
+      }
     }
 
     ClassGeom cg[2];

@@ -150,15 +150,17 @@ std::string ScriptPoulie(double surep, const std::vector<std::string>& nouvelles
 
 // The pulley's rim alone on a bar `surep` over it on the radius: picked, its proposal left
 // empty, a finishing added by hand on the library's "Outil à charioter-dresser CNMG 12" (made
-// with "Nouvel outil": its record's maximum depth of cut 3); then, when `surepApres` is given, the
-// bar declared again that far over the rim; the phase coded.
-std::string ScriptPouliePlaquette(double surep, double surepApres) {
+// with "Nouvel outil": its record's maximum depth of cut 3, or `apMaxi` typed over it in the tool's
+// dialog when given); then, when `surepApres` is given, the bar declared again that far over the
+// rim; the phase coded.
+std::string ScriptPouliePlaquette(double surep, double surepApres, double apMaxi = 0) {
   std::ostringstream s;
   s << Debut("poulie", 207.5, -30, surep, true, {})
     << "select face poulie-1 Axe\ndialog button bOK\nanswer yes\ndialog Onglet=PROCESSUS button bOpSup button bNewOutil"
     << " ListNewOPer=Finition button bNewOper \"ListOut=T1   - Outil à charioter-dresser CNMG 12\" button bRemplaceOut"
     << " button OK\n"
-    << "dialog button bFamille_7 \"lSousFamille=Outil à charioter-dresser\" SSTab1=OUTIL button bOK\n"
+    << "dialog button bFamille_7 \"lSousFamille=Outil à charioter-dresser\" SSTab1=OUTIL"
+    << (apMaxi > 0 ? " tbApMaxi=" + Num(apMaxi) : std::string()) << " button bOK\n"
     << "command Opérations d'usinage\n";
   if (surepApres > 0)
     s << "dialog SSTab1=BRUT listComp1=poulie-1 button bBrut_1 tbSurepYm=" << Num(surepApres)
@@ -334,6 +336,63 @@ TEST(TournageBarre, AFinishingAloneOnTheCnmg12TakesTheBarUpToItsDepthOfCut) {
   }
 }
 
+namespace {
+
+// The pulley with its rim's front edge chamfered 2 x 45° (Ø411 at its face).
+const Polygone kPoulieChanfreinee = {{30, 0},      {100, 0},       {100, -10}, {177.5, -10}, {177.5, 0},
+                                     {205.5, 0}, {207.5, -2}, {207.5, -60}, {30, -60}};
+
+}  // namespace
+
+// A finishing alone takes the bar nothing roughed up to its tool's own maximum depth of cut, and
+// 0.1 more, however the bar stands over the part:
+// - The chamfered pulley's rim on a bar 1.5 over it (Ø418), finished on the CNMG 12 as shipped
+//   (its 3): over the chamfer's corner the bar stands deeper than its 1.5 on the radius, and
+//   well within 3.1: accepted and coded; the program runs through rs274 as a lathe to its end,
+//   clear of the pulley and of the bar.
+// - The plain pulley's rim on a bar 0.8 over (Ø416.6), the CNMG 12 given a maximum depth of cut
+//   of 0.5: its finishing takes 0.8 where the bar stands its full 0.8 over the rim (0.8 behind
+//   the bar's face at Z1: Z0.2), for 0.5 + 0.1 = 0.6 admitted: refused when it is accepted,
+//   naming the tool's 0.5 (not the 1 mm of a tool that gives none); coding leaves it out.
+TEST(TournageBarre, AFinishingAlonesLimitIsItsToolsDepthOfCutWhateverTheBarOverThePart) {
+  RS274_REQUIRE_OR_SKIP();
+  {
+    Issue r = Lancer("poulie", "chanfrein cnmg", kPoulieChanfreinee, "");
+    r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptPouliePlaquette(1.5, 0));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
+    EXPECT_EQ(r.fin.log.find("NON CODEE"), std::string::npos) << r.fin.log;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    EXPECT_GT(mouvements.size(), 3u);
+    for (const auto& f : Tenir(mouvements, kPoulieChanfreinee, 209, 1, -60)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+  {
+    Issue r = Lancer("poulie", "cnmg passe 0.5", kPoulie, "");
+    r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptPouliePlaquette(0.8, 0, 0.5));
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    auto d = std::make_shared<ModeleDocument>();
+    d->Charger((r.dir / "poulie.Vek").string());
+    ASSERT_EQ(d->Outils->Count(), 1);
+    EXPECT_EQ(d->Outils->Item(1)->ApMaxi, 0.5);
+    EXPECT_NE(r.fin.log.find("box: OPERATION FILETAGE Finition NON TRAITEE\r\nFINITION DANS LA BARRE NON EBAUCHEE\r\n"
+                             "Profondeur : 0.800 mm\r\nPosition : X 415 Z 0.2\r\nLa finition prend la barre sur 0.800 mm "
+                             "en une passe, pour 0.600 mm admis (la surépaisseur laissée par l'ébauche, ou sans ébauche "
+                             "celle de la barre jusqu'à 0.5 mm, la profondeur de passe maxi de l'outil) : ébaucher ce "
+                             "profil avant de le finir"),
+              std::string::npos)
+        << r.fin.log;
+    EXPECT_NE(r.fin.log.find("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\nFILETAGE Finition\r\n"),
+              std::string::npos)
+        << r.fin.log;
+    EXPECT_FALSE(fs::exists(r.programme));
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}
+
 // The pulley in a phase that declares no bar: its front face faced as proposed and its rim
 // roughed by a roughing added by hand (clearance 1, depth of cut 2). Computed without a bar, the
 // roughing starts at its clearance over the rim (G0 X421 would be under a Ø425 bar's skin): it is
@@ -481,18 +540,24 @@ namespace {
 // bar, 1 in front of its face.
 const Polygone kBridePercee = {{9, 0}, {50, 0}, {50, -150}, {9, -150}};
 
+// The hole `face` of the component `comp` picked alone and its proposal's drilling given the
+// library's Ø18 drill (made with "Nouvel outil": 118°, 130 mm of flutes, 9 of maximum depth of
+// pass), accepted.
+std::string PercerAuForet18(const std::string& comp, const std::string& face) {
+  return "select face " + comp + " " + face + "\ndialog button bOK\nanswer ok yes\n"
+         "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T58  - Foret acier rapide Ø18\" button bRemplaceOut"
+         " button OK\n"
+         "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
+         "dialog Text2=FOAC-18 button bOK\ncommand Opérations d'usinage\n";
+}
+
 // The flange's session: its hole picked and its proposal's drilling given the library's Ø18 drill
 // (made with "Nouvel outil": 118°, 130 mm of flutes), accepted; then, for each length of `flutes`,
 // the drill's flutes made that long in the tool's dialog, and the drilling opened again and
 // confirmed when `rouvrir`; the phase coded after each.
 std::string ScriptBridePercee(const std::vector<std::pair<double, bool>>& flutes) {
   std::ostringstream s;
-  s << Debut("bride", 50, -75, 1, true, {{"Trou", {9, -75}}})
-    << "select face bride-1 Trou\ndialog button bOK\nanswer ok yes\n"
-    << "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T58  - Foret acier rapide Ø18\" button bRemplaceOut"
-    << " button OK\n"
-    << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
-    << "dialog Text2=FOAC-18 button bOK\ncommand Opérations d'usinage\n";
+  s << Debut("bride", 50, -75, 1, true, {{"Trou", {9, -75}}}) << PercerAuForet18("bride-1", "Trou");
   for (const auto& [longueur, rouvrir] : flutes) {
     s << "dialog SSTab1=OUTIL tbLongUtil=" << Num(longueur) << " button bOK\ncall SnapInOutil ModifierOutil 1\n";
     if (rouvrir) s << "dialog button OK\ncall SnapInOper ModifierOper 1\n";
@@ -560,6 +625,51 @@ TEST(TournageBarre, ADrillSunkPastItsFlutesIsRefusedAtOkAndAtCoding) {
   }
 }
 
+// The flange's Ø18 hole, 150 through, drilled with the library's Ø18 drill given 170 mm of flutes,
+// whose record gives a maximum depth of pass of 9: from the hole's mouth to the drill's point past
+// the back, 150 + 9 / tan 59° = 155.408 mm.
+// - As proposed, a drilling in one feed (its G74 without a peck depth): accepted with a warning
+//   naming the hole deeper than the tool's pass and the cycle that pecks it; coded.
+// - Made a peck drilling ("Perçage Débourrage") of 9 mm passes: accepted without a word and
+//   coded with its peck depth, G74 Z-155.408 Q9000; the program runs through rs274 as a lathe to
+//   its end, clear of the flange and of the bar.
+TEST(TournageBarre, AHoleDeeperThanItsDrillsPassIsSaidAndPeckedAtTheDepthTyped) {
+  RS274_REQUIRE_OR_SKIP();
+  const std::string passe = "box: OPERATION PERCAGE AXIAL PERCAGE : TROU PLUS PROFOND QUE LA PASSE DE L'OUTIL\r\n"
+                            "Profondeur : 155.408 mm (de l'entrée du trou à la pointe de l'outil)\r\nProfondeur de "
+                            "passe maxi de l'outil : 9 mm\r\nLe perçage descend en une seule passe : choisir un perçage "
+                            "débourrage ou brise-copeaux, de 9 mm de passe au plus | 48 | AVERTISSEMENT ARDEL";
+  for (const bool debourrage : {false, true}) {
+    SCOPED_TRACE(debourrage ? "pecks of 9" : "one feed");
+    std::string script = ScriptBridePercee({{170, !debourrage}});
+    if (debourrage) {
+      const size_t code = script.rfind(kCoder);
+      ASSERT_NE(code, std::string::npos);
+      script.insert(code, "dialog Onglet=OPERATION button bTrou_3 tbPara_2=9 button OK\ncall SnapInOper ModifierOper 1\n");
+    }
+    const auto r = Lancer("bride", debourrage ? "debourrage" : "une passe", kBridePercee, script);
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    // Said once, when the drilling in one feed is accepted (the first acceptance refuses the
+    // drill's 130 mm of flutes before).
+    size_t dits = 0;
+    for (size_t q = r.fin.log.find(passe); q != std::string::npos; q = r.fin.log.find(passe, q + 1)) ++dits;
+    EXPECT_EQ(dits, debourrage ? 0u : 1u) << r.fin.log;
+    for (const auto& b : Boites(r.fin.log)) EXPECT_EQ(b.find("NON CODEE"), std::string::npos) << b;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    const std::string texte = Read(r.programme);
+    const size_t g74 = texte.find(" G74 Z");
+    ASSERT_NE(g74, std::string::npos) << texte;
+    const std::string cycle = texte.substr(g74, texte.find("\r\n", g74) - g74);
+    EXPECT_NE(cycle.find("Z-155.408 Q" + std::string(debourrage ? "9000 " : "0 ")), std::string::npos) << cycle;
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    EXPECT_GT(mouvements.size(), 2u);
+    for (const auto& f : Tenir(mouvements, kBridePercee, 51, 1, -150)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}
+
 namespace {
 
 // A bush of our own: Ø60, 40 long, bored Ø30 through, its mouth chamfered 2 × 45° (Ø34 at its
@@ -570,24 +680,19 @@ const Polygone kDouille = {{17, 0}, {30, 0}, {30, -40}, {15, -40}, {15, -2}};
 // "Nouvel outil"); saved.
 std::string ScriptDouillePercee() {
   std::ostringstream s;
-  s << Debut("douille", 30, -20, 1, true, {{"Alesage", {15, -20}}}, 0)
-    << "select face douille-1 Alesage\ndialog button bOK\nanswer ok yes\n"
-    << "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T58  - Foret acier rapide Ø18\" button bRemplaceOut"
-    << " button OK\n"
-    << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
-    << "dialog Text2=FOAC-18 button bOK\n"
-    << "command Opérations d'usinage\nsave\n";
+  s << Debut("douille", 30, -20, 1, true, {{"Alesage", {15, -20}}}, 0) << PercerAuForet18("douille-1", "Alesage")
+    << "save\n";
   return s.str();
 }
 
-// The drilled bush opened again, its bore taken whole with the loop button, its proposal's
-// operations deleted and a roughing added on the library's boring bar ("Outil à aléser-dresser
-// CCMT 09", made with "Nouvel outil"): radial clearance `garde`, depth of cut 2, 0.3 left; the
-// phase coded.
-std::string ScriptDouilleAlesee(double garde) {
+// The drilled part `nom` opened again, its bore (the face through (r, z), mm) taken whole with the
+// loop button, its proposal's operations deleted and a roughing alone added on the library's
+// boring bar ("Outil à aléser-dresser CCMT 09", made with "Nouvel outil"): radial clearance
+// `garde`, depth of cut 2, 0.3 left; the phase coded.
+std::string ScriptAleseeEbauche(const std::string& nom, double r, double z, double garde) {
   std::ostringstream s;
-  s << "open douille.SLDASM\nname face douille-1 0.015 0 -0.02 Alesage\n"
-    << "select face douille-1 Alesage\ndialog button bSBoucle button bOK\n"
+  s << "open " << nom << ".SLDASM\nname face " << nom << "-1 " << Num(r / 1000) << " 0 " << Num(z / 1000) << " Alesage\n"
+    << "select face " << nom << "-1 Alesage\ndialog button bSBoucle button bOK\n"
     << "dialog Onglet=PROCESSUS button bOpSup button bOpSup button bNewOutil ListNewOPer=Ebauche button bNewOper"
     << " \"ListOut=T14  - Outil à aléser-dresser CCMT 09\" button bRemplaceOut Onglet=OPERATION tbPara_0=" << Num(garde)
     << " tbPara_1=1 tbPara_2=2 tbPara_4=0.3 button OK\n"
@@ -598,54 +703,115 @@ std::string ScriptDouilleAlesee(double garde) {
 
 }  // namespace
 
-// The bush drilled Ø18 through (the bar opened to r 9), then its bore roughed by a cycle of depth
-// of cut 2 whose first pass starts one depth of cut inside its stock outline, which stands the
-// radial clearance inside the Ø30's r 15: from r 15 - g + 2.
-// - Clearance 1: the cycle starts at r 16 (Ø32), outside the hole; its first pass takes the bar
-//   from the hole's r 9 out to 16.7 where the chamfer's contour stands (0.3 inside Ø34): 7.7 for
-//   2.1. Refused at coding, saying the clearance that starts it in the hole: 1 + (16 - 9) = 8.
-// - Clearance 7, a mm short of it: from r 10 (Ø20) it takes 10 + 2 - 9 = 3: refused again, the
-//   same 8 said.
-// - Clearance 8, as said: from r 9 it takes 2: coded; the program runs through rs274 as a lathe
-//   to its end, clear of the bush and of the bar.
-TEST(TournageBarre, ABoreRoughingStartedOutOfTheDrilledHoleIsToldTheClearanceThatCodesIt) {
+namespace {
+
+// A flange of our own bored in steps: Ø100, 150 long; its bore Ø36 from its face to Z-58, a
+// recess Ø50 to Z-70, a Ø40 to Z-90, then a taper widening to Ø56 at its back. A Ø102 bar, 1 in
+// front of its face.
+const Polygone kBrideEtagee = {{18, 0},   {50, 0},   {50, -150}, {28, -150}, {20, -90},
+                               {20, -70}, {25, -70}, {25, -58},  {18, -58}};
+
+// The flange drilled Ø18 through on its axis: its Ø36 picked alone, its proposal's drilling given
+// the library's Ø18 drill (made with "Nouvel outil"), its flutes made 170 long and the drilling
+// given an overrun past the flange's back; saved.
+std::string ScriptBrideEtageePercee() {
+  std::ostringstream s;
+  s << Debut("bride", 50, -120, 1, true, {{"Alesage", {18, -30}}}) << PercerAuForet18("bride-1", "Alesage")
+    << "dialog SSTab1=OUTIL tbLongUtil=170 button bOK\ncall SnapInOutil ModifierOutil 1\n"
+    << "dialog Onglet=OPERATION tbPara_6=95 button OK\ncall SnapInOper ModifierOper 1\nsave\n";
+  return s.str();
+}
+
+}  // namespace
+
+// Bores drilled Ø18 through (the bar opened to r 9), then roughed alone by a cycle of depth of
+// cut 2 leaving 0.3 on the radius. Its contour runs along the bore, passing over what widens
+// behind the bore's mouth, and ends its radial clearance g inside the profile's end, its stock
+// outline's top; its first level stands a depth of cut out from there. A first pass that takes
+// more than 2.1 of the bar is refused when the roughing is accepted (and coding leaves it out),
+// saying the clearance whose first level stands in the hole: the profile's end + 2 - 9.
+// - The bush (its bore Ø30 to the back, its mouth chamfered to Ø34): its first level at
+//   r 15 - g + 2. Clearance 1: from r 16 (Ø32) its first pass takes the bar out to 16.7, where
+//   the chamfer's contour stands (0.3 inside Ø34): 7.7; clearance 15 + 2 - 9 = 8 said. Clearance
+//   7, a mm short: from r 10 (Ø20) it takes 3, the same 8 said. Clearance 8: from r 9 it takes 2,
+//   coded, and nothing of the bore is left.
+// - The stepped flange (Ø36 from Z0, then the recess, the Ø40 and the taper, each widening behind
+//   the Ø36, which its contour passes over at r 18 to the back): its first level at r 20 - g.
+//   Clearance 1: that level (r 19) stands beyond the bore's mouth (r 18), and the roughing starts
+//   on its contour instead, 0.3 inside the Ø36: Ø35.4; its first pass takes 17.7 - 9 = 8.7;
+//   clearance 18 + 2 - 9 = 11 said (the start's 8.7 over the clearance, 9.7, would start it at
+//   r 10.3, Ø20.6). Clearance 9.7: from Ø20.6 it takes 3.3, the same 11 said. Clearance 11: from
+//   r 9 (X18) it takes 2, coded; coding names each stretch of the bore the roughing leaves and
+//   nothing finishes: the recess (Z-58 to Z-70, its floor Ø50 not reached), and from the Ø40 to
+//   the back (Z-70 to Z-150), out of the insert's reach up to the taper's Ø56, 10 over the
+//   contour's Ø36 on the radius.
+// Each program runs through rs274 as a lathe to its end, clear of the part and of the bar.
+TEST(TournageBarre, ABoreRoughingIsToldTheClearanceThatCodesItAndWhatItLeaves) {
   RS274_REQUIRE_OR_SKIP();
-  const std::string titre = "box: OPERATION PROFIL INTERIEUR Ebauche NON CODEE\r\nPASSE D'EBAUCHE PLUS PROFONDE QUE SA "
-                            "PROFONDEUR DE PASSE\r\n";
   struct Cas {
+    const char* nom;
     double garde;
     const char* depart;
     const char* prise;
+    const char* voulue;
   };
-  for (const Cas& c : {Cas{1, "32", "7.700"}, Cas{7, "20", "3.000"}, Cas{8, "", ""}}) {
-    SCOPED_TRACE(c.garde);
-    Issue r = Lancer("douille", "garde " + Num(c.garde), kDouille, ScriptDouillePercee());
+  for (const Cas& c : {Cas{"douille", 1, "32", "7.700", "8"}, Cas{"douille", 7, "20", "3.000", "8"},
+                       Cas{"douille", 8, "", "", ""}, Cas{"bride", 1, "35.4", "8.700", "11"},
+                       Cas{"bride", 9.7, "20.6", "3.300", "11"}, Cas{"bride", 11, "", "", ""}}) {
+    SCOPED_TRACE(std::string(c.nom) + " " + Num(c.garde));
+    const bool bride = std::string(c.nom) == "bride";
+    const Polygone& piece = bride ? kBrideEtagee : kDouille;
+    // The stepped bore, its recess taken with it, is named as an inside groove.
+    const std::string entite = bride ? "GORGE INTERIEURE" : "PROFIL INTERIEUR";
+    const std::string titre = "box: OPERATION " + entite + " Ebauche NON TRAITEE\r\nPASSE D'EBAUCHE PLUS PROFONDE QUE SA "
+                              "PROFONDEUR DE PASSE\r\n";
+    const std::string laisse = "box: OPERATION " + entite + " Ebauche : TRONCON NON FINI\r\n";
+    Issue r = Lancer(c.nom, "alesage " + std::string(c.nom) + " " + Num(c.garde), piece, bride ? ScriptBrideEtageePercee() : ScriptDouillePercee());
     ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
-    r.fin = LancerDans(r.dir, InstallationTournage(r.dir), ScriptDouilleAlesee(c.garde));
+    r.fin = LancerDans(r.dir, InstallationTournage(r.dir),
+                       bride ? ScriptAleseeEbauche("bride", 18, -30, c.garde) : ScriptAleseeEbauche("douille", 15, -20, c.garde));
     ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    const std::string texte = Read(r.programme);
+    EXPECT_NE(texte.find(" G74 "), std::string::npos) << texte;
     if (*c.depart) {
       const size_t a = r.fin.log.find(titre);
       ASSERT_NE(a, std::string::npos) << r.fin.log;
       const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
       EXPECT_NE(boite.find(std::string("Le cycle part du Ø") + c.depart +
                            ", hors de l'alésage tel qu'il est ouvert (Ø18) : sa première passe prend la barre sur " +
-                           c.prise + " mm pour 2.100 mm admis ; lui donner une garde radiale de 8 mm au moins, qui le "
-                           "fasse partir dans le trou, ou ouvrir l'alésage davantage avant elle (un perçage plus grand)"),
+                           c.prise + " mm pour 2.100 mm admis ; lui donner une garde radiale de " + c.voulue +
+                           " mm au moins, qui le fasse partir dans le trou, ou ouvrir l'alésage davantage avant elle "
+                           "(un perçage plus grand)"),
                 std::string::npos)
           << boite;
-      EXPECT_FALSE(fs::exists(r.programme));
+      EXPECT_NE(r.fin.log.find("OPERATIONS NON CODEES (TRAJECTOIRE EN ERREUR) :\r\n" + entite + " Ebauche\r\n"),
+                std::string::npos)
+          << r.fin.log;
+      EXPECT_EQ(texte.find(" G71 "), std::string::npos) << texte;
     } else {
+      EXPECT_EQ(r.fin.log.find("NON TRAITEE"), std::string::npos) << r.fin.log;
       EXPECT_EQ(r.fin.log.find("NON CODEE"), std::string::npos) << r.fin.log;
-      ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
-      const std::string texte = Read(r.programme);
-      EXPECT_NE(texte.find(" G74 "), std::string::npos) << texte;
-      EXPECT_NE(texte.find(" G71 "), std::string::npos) << texte;
-      std::string faute;
-      const auto mouvements = Rs274(r, faute);
-      EXPECT_EQ(faute, "");
-      EXPECT_GT(mouvements.size(), 5u);
-      for (const auto& f : Tenir(mouvements, kDouille, 31, 0, -40, 9)) ADD_FAILURE() << f;
+      const size_t g71 = texte.find(" G71 U");
+      ASSERT_NE(g71, std::string::npos) << texte;
+      const size_t avant = texte.rfind("\r\nN", texte.rfind("\r\nN", g71) - 1);
+      EXPECT_NE(texte.substr(avant, g71 - avant).find(" X18 "), std::string::npos) << texte;
+      const size_t a = r.fin.log.find(laisse);
+      EXPECT_EQ(a != std::string::npos, bride) << r.fin.log;
+      if (a != std::string::npos) {
+        const std::string boite = r.fin.log.substr(a, r.fin.log.find(" | ", a) - a);
+        EXPECT_NE(boite.find("\r\nDe Z-58 à Z-70 : fond Ø50 non atteint\r\nDe Z-70 à Z-150 : Ø56 hors d'atteinte de ce "
+                             "côté\r\nL'ébauche passe au-dessus et aucune finition ne suit"),
+                  std::string::npos)
+            << boite;
+      }
     }
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    EXPECT_GT(mouvements.size(), 2u);
+    for (const auto& f : Tenir(mouvements, piece, bride ? 51 : 31, bride ? 1 : 0, bride ? -150 : -40, 9))
+      ADD_FAILURE() << f;
     if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
   }
 }

@@ -187,4 +187,61 @@ TEST_P(Routes, EachRoadToTheSmallShaftsProfileCodesItFromTheHead) {
 INSTANTIATE_TEST_SUITE_P(Arbres, Routes, ::testing::ValuesIn(kArbres),
                          [](const ::testing::TestParamInfo<Arbre>& i) { return std::string(i.param.nom); });
 
+// The shared shaft's head's front face picked and widened once with the profile button (the face
+// and the head's Ø5 to its back at Z-2.5), its proposal accepted and coded: the roughing's cycle
+// G71 P.. Q.. names the contour's blocks, from its lead-in to its last block rising at the
+// profile's end, and no more. Between P and Q every block is a feed along the finished profile
+// (a G0 there would be run by the control as a piece of the profile); the retract is the block
+// after Q. The program runs through rs274 to its end, no motion in the shaft nor any rapid in the
+// Ø6 bar where its feeds have not cut.
+TEST(Routes, TheRoughingsCycleHoldsItsContourAloneBetweenPAndQ) {
+  RS274_REQUIRE_OR_SKIP();
+  const Arbre& a = kArbres[0];
+  const fs::path step = userparts::SharedPart(ARDEL_SOURCE_DIR, "shaft_micro.step");
+  if (step.empty()) GTEST_SKIP() << "the shared parts are not beside the checkout";
+  const fs::path dir = fs::temp_directory_path() / ("turning roads contour " + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  fs::copy_file(step, dir / "arbre.step");
+  const auto fin = ardel_session::Lancer(dir, Script(a, Route{"the head's face widened once", {{"Tete", 1, false}}}));
+  ASSERT_TRUE(fin.finie && fin.normale && fin.code == 0) << fin.erreurs << fin.log;
+  EXPECT_EQ(fin.log.find("NON TRAITEE"), std::string::npos) << fin.log;
+  EXPECT_EQ(fin.log.find("NON CODEE"), std::string::npos) << fin.log;
+  fs::path programme;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".nc") programme = e.path();
+  ASSERT_FALSE(programme.empty()) << fin.log;
+  const auto blocs = ardel_session::Blocs(programme);
+  auto numero = [](const std::string& b) { return b.rfind("N", 0) == 0 ? std::atol(b.c_str() + 1) : -1L; };
+  long p = -1, q = -1;
+  for (const auto& b : blocs)
+    if (const size_t g = b.find("G71P"); g != std::string::npos) {
+      p = std::atol(b.c_str() + g + 4);
+      q = std::atol(b.c_str() + b.find('Q', g) + 1);
+    }
+  ASSERT_GT(p, 0);
+  ASSERT_GT(q, p);
+  std::vector<std::string> contour;
+  std::string apres;
+  for (size_t i = 0; i < blocs.size(); ++i) {
+    const long n = numero(blocs[i]);
+    if (n >= p && n <= q) contour.push_back(blocs[i]);
+    if (n == q && i + 1 < blocs.size()) apres = blocs[i + 1];
+  }
+  // Its lead-in (G1 X1 Z2: the head's face begins at r 0.5, beside the slot), the face to
+  // Z0, out to the Ø5, along it to Z-2.5, and the rise at its end.
+  ASSERT_GE(contour.size(), 4u);
+  for (const auto& b : contour) EXPECT_EQ(b.find("G0"), std::string::npos) << b;
+  EXPECT_NE(contour.front().find(" G1 "), std::string::npos) << contour.front();
+  EXPECT_NE(contour[contour.size() - 2].find(" Z-2.5"), std::string::npos) << contour[contour.size() - 2];
+  EXPECT_NE(contour.back().find(" X"), std::string::npos) << contour.back();
+  EXPECT_NE(apres.find(" G0 "), std::string::npos) << apres;
+  std::string faute;
+  const auto mouvements = turning_hold::Rs274(dir, programme, dir / "arbre.Vek", faute);
+  EXPECT_EQ(faute, "");
+  EXPECT_GT(mouvements.size(), 5u);
+  for (const auto& f : turning_hold::Tenir(mouvements, kSection, 3, 1, -24.1)) ADD_FAILURE() << f;
+  if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(dir);
+}
+
 }  // namespace

@@ -1144,10 +1144,13 @@ std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
   // The narrowest the bore is opened where the contour stands farther out than a pass can take:
   // a start no farther out than that takes one depth of cut there.
   std::optional<double> ouvertMini;
+  // Where the contour ends: its last block, the radial clearance inside the profile's end.
+  double fin = 0;
   for (std::size_t i = 0; i < mouvements.size(); ++i) {
     if (!mouvements[i].contourCycle) continue;
     const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
     if (!depart) depart = mouvements[i].x0;
+    fin = mouvements[i].x1;
     const Trajet t(m, pas);
     for (int k = 0; k <= t.n; ++k) {
       const auto [r, z] = t.Point(k);
@@ -1167,9 +1170,12 @@ std::optional<nc::Penetration> PremierePasseAlesage(const BarreEntamee& barre,
   pire.prise = pire.alesage = true;
   pire.admise = admise;
   // How much nearer the axis the start must come to stand in the bore as opened: the radial
-  // clearance it wants over the one it has (the caller adds that one).
-  if (ouvertMini && *ouvertMini > 0 && *depart > *ouvertMini)
-    pire.gardeVoulue = *depart - *ouvertMini;
+  // clearance it wants over the one it has (the caller adds that one). The cycle's first level
+  // stands one depth of cut out from its stock outline, which stands where the contour ends;
+  // each mm more of clearance brings both a mm nearer the axis. (Where that level would stand
+  // beyond the bore's mouth the strategy starts on the contour itself, farther in than the level:
+  // the start then does not follow the clearance, the level does.)
+  if (ouvertMini && *ouvertMini > 0 && fin + passe > *ouvertMini) pire.gardeVoulue = fin + passe - *ouvertMini;
   return pire;
 }
 
@@ -1228,6 +1234,42 @@ bool OuvertureAvant(const ModeleDocument& doc, const ModeleEntite& entite, const
   return false;
 }
 
+// The toolpath collection of an operation as moves (defined below).
+std::vector<nc::MouvementCN> MouvementsTour(const rt::ValueCollection& c, double dx);
+
+// The bar of `entite`'s part opened by the phase's drillings on it (their feeds, the drill's
+// radius about them), as the program opens it before the bore is turned.
+void OuvrirParLesPercages(const ModeleDocument& doc, const ModeleEntite& entite, const ModeleOperation& op,
+                          BarreEntamee& barre) {
+  if (!doc.Operations || !doc.Entites) return;
+  constexpr double kPas = 0.05;
+  for (const auto& o : doc.Operations->raw()) {
+    if (!o || o.get() == &op || o->Typoper < 140 || o->Etat != 0 || !o->colTrajet || o->colTrajet->HasTexts()) continue;
+    std::shared_ptr<ModeleEntite> e;
+    for (const auto& x : doc.Entites->raw())
+      if (x && x->IDEU == o->IDEU) e = x;
+    if (!e || e->NumPhase != entite.NumPhase || !MemeNom(e->NomComposant, entite.NomComposant)) continue;
+    double rayon = 0;
+    for (const auto& t : doc.Outils->raw())
+      if (t && t->IdOutil == o->NumOutil) rayon = std::max(0.0, t->Diametre / 2);
+    double dx = 0;
+    if (doc.Origines)
+      for (const auto& g : doc.Origines->raw())
+        if (g && g->NumOrigine == o->NumOrigine) dx = g->DecalX * 1000;
+    for (const auto& m : MouvementsTour(*o->colTrajet, dx))
+      if (!m.rapide) barre.Couper(Trajet(m, kPas, rayon), false);
+  }
+}
+
+// The radial clearance that starts a bore's roughing cycle in the bore as opened, said in tenths
+// rounded up; 0 when none does. The cycle starts one depth of cut inside its stock outline, which
+// stands the radial clearance inside the profile's end: each mm more of clearance starts it a mm
+// nearer the axis.
+double GardeQuiOuvre(const nc::Penetration& p, const ModeleOperation& op) {
+  if (!(p.gardeVoulue > 0)) return 0;
+  return std::ceil((op.GardeAccoste + p.gardeVoulue) * 10 - 1e-6) / 10;
+}
+
 }  // namespace
 
 bool PhaseTournage(const ModeleDocument& doc) {
@@ -1237,12 +1279,12 @@ bool PhaseTournage(const ModeleDocument& doc) {
   return false;
 }
 
-double ControleTournage::PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur,
-                                       double passeOutil) {
+double ControleTournage::PriseFinition(const SectionTournee* section, double surepaisseur, double passeOutil) {
   double s = std::max(0.0, surepaisseur);
-  const double passe = passeOutil > 0 ? passeOutil : kFinitionSansEbauche;
-  if (section)
-    s = std::max(s, std::min(passe, std::max(b.rayon - section->RayonMax(), b.zAvant - section->Avant())));
+  // Where nothing roughed it the bar stands whole: the insert takes it up to its own depth of cut,
+  // however the bar stands over the part (over a chamfer's corner it stands deeper than on the
+  // radius or the face).
+  if (section) s = std::max(s, passeOutil > 0 ? passeOutil : kFinitionSansEbauche);
   return s + kTolerancePrise;
 }
 
@@ -1358,7 +1400,7 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   if (barre && op.Typoper == 110 && op.Passe > 0) admise = op.Passe + kTolerancePrise;
   const double passeOutil = outil ? std::max(0.0, outil->ApMaxi) : 0;
   if (barre && op.Typoper == 111)
-    admise = PriseFinition(barre->Brute(), section, surepaisseurs_[entite->NomComposant], passeOutil);
+    admise = PriseFinition(section, surepaisseurs_[entite->NomComposant], passeOutil);
   // A boring bar's body, held in the bore.
   const CorpsOutil corps = outil && !exterieur && op.Typoper < 140 && op.Typoper != 104 && op.Typoper != 105
                                ? CorpsDe(*outil)
@@ -1392,10 +1434,7 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
     }
     if (op.Typoper == 110 && op.Passe > 0)
       if (auto p = PremierePasseAlesage(*barre, mouvements, op.Passe, op.Passe + kTolerancePrise, kPas)) {
-        // The cycle starts one depth of cut inside its stock outline, which stands the radial
-        // clearance inside the profile's end: each mm more of clearance starts it a mm nearer
-        // the axis. Said in tenths, rounded up.
-        if (p->gardeVoulue > 0) p->gardeVoulue = std::ceil((op.GardeAccoste + p->gardeVoulue) * 10 - 1e-6) / 10;
+        p->gardeVoulue = GardeQuiOuvre(*p, op);
         return p;
       }
   }
@@ -1484,12 +1523,21 @@ std::optional<nc::Penetration> ControleTournage::ControlerTrajet(const ModeleDoc
   std::optional<nc::Penetration> plein;
   if (barre && !exterieur && (op.Typoper == 110 || op.Typoper == 111) && !OuvertureAvant(doc, entite, op))
     plein = AlesagePlein(*barre, mouvements, kSeuil, kPas);
+  // A bore's roughing cycle held against the bore as the phase's drillings open it, as coding
+  // holds it: its first pass takes no more than its depth of cut from it.
+  if (barre && !plein && !exterieur && op.Typoper == 110 && op.Passe > 0) {
+    OuvrirParLesPercages(doc, entite, op, *barre);
+    if (auto p = PremierePasseAlesage(*barre, mouvements, op.Passe, op.Passe + kTolerancePrise, kPas)) {
+      p->gardeVoulue = GardeQuiOuvre(*p, op);
+      return p;
+    }
+  }
   if (!section) return plein;
   // An outside finishing on a part that no roughing of the phase turns: it takes the bar as it
   // stands, a finishing's depth at most.
   if (barre && exterieur && op.Typoper == 111 && !EbaucheDuComposant(doc, entite)) {
     const double passeOutil = outil ? std::max(0.0, outil->ApMaxi) : 0;
-    const double admise = PriseFinition(barre->Brute(), section, 0, passeOutil);
+    const double admise = PriseFinition(section, 0, passeOutil);
     for (std::size_t i = 0; i < mouvements.size(); ++i) {
       const nc::MouvementCN m = Decale(mouvements[i], i > 0 ? &mouvements[i - 1] : nullptr);
       if (m.rapide) continue;

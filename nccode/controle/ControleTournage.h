@@ -257,10 +257,10 @@ public:
   // (mm), when its tool gives no maximum depth of cut of its own.
   static constexpr double kFinitionSansEbauche = 1.0;
   // What a finishing may take of the bar in one pass (mm): the allowance the roughings before it
-  // left (surepaisseur), or the bar's own over the part up to the tool's maximum depth of cut
-  // (passeOutil, its ApMaxi; kFinitionSansEbauche where it gives none), a hair more.
-  static double PriseFinition(const Barre& b, const SectionTournee* section, double surepaisseur,
-                              double passeOutil = 0);
+  // left (surepaisseur), or, where the part's section is known, the bar nothing roughed up to the
+  // tool's maximum depth of cut (passeOutil, its ApMaxi; kFinitionSansEbauche where it gives
+  // none), a hair more.
+  static double PriseFinition(const SectionTournee* section, double surepaisseur, double passeOutil = 0);
 
 private:
   SourceSection sourceSection_;

@@ -103,6 +103,42 @@ TEST(FinitionLaissee, NothingLeftWhereAPassReachesTheFloor) {
   }
 }
 
+// The shaft roughed alone, 0.3 left on the radius (its passes at Ø40.6 over the Ø40 and the
+// undercut, its stock outline behind them at Ø39.675 along the undercut, as an outline may run
+// anywhere): nothing finishes the profile, and the roughing names the undercut it passes over,
+// 0.4625 from its floor, beyond its allowance (0.31), and its stock outline does not count as a
+// pass. With the shaft's finishing in the phase, the finishing says what is left, not the
+// roughing.
+TEST(FinitionLaissee, ARoughingNothingFinishesNamesWhatItPassesOver) {
+  auto doc = Arbre();
+  auto& op = *doc->Operations->Item(1);
+  op.Typoper = 110;
+  op.NomOper = "EBAUCHE";
+  op.SurepXY = 0.3;
+  auto& c = *op.colTrajet;
+  c.Clear();
+  Marqueur(c, -2, 0, 0);
+  for (const auto& [x, z] : std::vector<std::pair<double, double>>{{20.3, 52}, {20.3, 20}, {21, 20}}) R(c, x, z);
+  Marqueur(c, -6, 0, 0);
+  for (const auto& [x, z] : std::vector<std::pair<double, double>>{{19.8375, 40}, {19.8375, 38}}) R(c, x, z);
+  const auto t = nc::TronconsLaisses(*doc, op);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_NEAR(t[0].z0, 40, 1e-9);
+  EXPECT_NEAR(t[0].z1, 38, 1e-9);
+  EXPECT_NEAR(t[0].diametre, 39.675, 1e-9);
+  EXPECT_EQ(nc::AvertissementTronconsLaisses(*doc, op, 50),
+            "OPERATION ARBRE EBAUCHE : TRONCON NON FINI\r\n"
+            "De Z-10 à Z-12 : fond Ø39.675 non atteint\r\n"
+            "L'ébauche passe au-dessus et aucune finition ne suit : finir ce tronçon par une finition qui y plonge "
+            "(gorges demandées), ou par une opération de gorge");
+  auto finition = std::make_shared<ModeleOperation>();
+  finition->IDEU = 7;
+  finition->NumOutil = 1;
+  finition->Typoper = 111;
+  doc->Operations->Add(finition);
+  EXPECT_TRUE(nc::TronconsLaisses(*doc, op).empty());
+}
+
 // The phase's roughing follows the undercut with its allowance (0.3 on the radius: U0.6 on the
 // diameter), its insert's nose 0.8: it comes down to Ø39.675 + 0.6 = Ø40.275, over the Ø40
 // itself, and does not reach the floor; the finishing bridges it: the stretch is left. A roughing

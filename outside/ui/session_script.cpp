@@ -84,10 +84,21 @@ std::string Reachable(QWidget& root, QWidget& w, const std::string& name) {
   return "";
 }
 
+// The control of that name a user sees: where two controls of a dialog bear one name (the
+// milling and the turning parameters each have their cycle buttons, one set hidden), the one
+// shown; else the first.
+template <class W>
+W* Visible(QWidget& root, const std::string& name) {
+  const auto all = root.findChildren<W*>(QString::fromStdString(name));
+  for (W* w : all)
+    if (w->isVisibleTo(&root)) return w;
+  return all.isEmpty() ? nullptr : all.first();
+}
+
 }  // namespace
 
 std::string SetWidget(QWidget& root, const std::string& name, const std::string& value, bool asUser) {
-  QWidget* w = root.findChild<QWidget*>(QString::fromStdString(name));
+  QWidget* w = Visible<QWidget>(root, name);
   if (!w) return "no control " + name + " in " + root.objectName().toStdString();
   if (asUser) {
     const std::string why = Reachable(root, *w, name);
@@ -132,7 +143,7 @@ std::string SetWidget(QWidget& root, const std::string& name, const std::string&
 }
 
 std::string PressButton(QWidget& root, const std::string& name) {
-  auto* b = root.findChild<QAbstractButton*>(QString::fromStdString(name));
+  auto* b = Visible<QAbstractButton>(root, name);
   if (!b) return "no button " + name + " in " + root.objectName().toStdString();
   const std::string why = Reachable(root, *b, name);
   if (!why.empty()) return why;

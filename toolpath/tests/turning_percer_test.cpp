@@ -254,3 +254,50 @@ TEST(TurningPercer, ADrillIsRefusedPastItsUsefulLength) {
     EXPECT_EQ(c.op->colTrajet->Count(), 0);
   }
 }
+
+// A drill whose record gives a maximum depth of pass of 4 into the same hole, 13.504 mm from its
+// mouth to the tip: a drilling (140), fed down in one pass, is computed and said, naming the
+// depth, the tool's pass and the cycles that peck; a peck drilling (142, 143) of passes no deeper
+// than 4 says nothing, one of 5 is said with its passes; a hole no deeper than the pass (a
+// drill's ApMaxi of 14) or a tool that gives none says nothing.
+TEST(TurningPercer, AHoleDeeperThanTheDrillsPassIsSaid) {
+  struct P {
+    int type;
+    double passe, apMaxi;
+    const char* descend;  // how the warning says it goes down, empty when none
+  };
+  for (const P& p : std::vector<P>{{140, 0, 4, "en une seule passe"},
+                                   {142, 4, 4, ""},
+                                   {143, 3, 4, ""},
+                                   {143, 5, 4, "par passes de 5 mm"},
+                                   {140, 0, 14, ""},
+                                   {140, 0, 0, ""}}) {
+    SCOPED_TRACE(std::to_string(p.type) + " " + std::to_string(p.passe) + " " + std::to_string(p.apMaxi));
+    rt::MsgBoxRecorder boxes;
+    Case c;
+    c.op->Typoper = p.type;
+    c.op->NomOper = "PERCAGE";
+    c.op->NomEU = "TROU";
+    c.op->ProfFilet = 10;
+    c.op->SurepZ = 0.5;
+    c.op->Depasse = 1;
+    c.op->GardeZ = 2;
+    c.op->Passe = p.passe;
+    c.out->Diametre = 10;
+    c.out->AnglePointe = 118;
+    c.out->ApMaxi = p.apMaxi;
+    ClassTraj().TPercer(*c.op, Hole(103, 0, 0, 0), 0, *c.out);
+    EXPECT_EQ(c.op->Etat, 0);
+    EXPECT_GT(c.op->colTrajet->Count(), 0);
+    if (!*p.descend) {
+      EXPECT_EQ(boxes.Count(), 0u);
+      continue;
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().title, "AVERTISSEMENT ARDEL");
+    EXPECT_EQ(boxes.Last().text, "OPERATION TROU PERCAGE : TROU PLUS PROFOND QUE LA PASSE DE L'OUTIL\r\nProfondeur : 13.504 mm "
+                                 "(de l'entrée du trou à la pointe de l'outil)\r\nProfondeur de passe maxi de l'outil : 4 mm\r\n"
+                                 "Le perçage descend " + std::string(p.descend) +
+                                     " : choisir un perçage débourrage ou brise-copeaux, de 4 mm de passe au plus");
+  }
+}

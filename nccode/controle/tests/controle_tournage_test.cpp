@@ -1975,11 +1975,16 @@ TEST(ControleTournage, AnOperationsOwnMovesAreHeldBeforeItIsCoded) {
   EXPECT_FALSE(c.ControlerTrajet(*doc, *dehors, *finition, &outil, barreEntiere));
 }
 
-// The bore of the tube above drilled Ø4 (opened to r 2), roughed from a start at r 9.7 with a
-// radial clearance of 1: its first pass takes 7.7 for 2.1. Its start must come to r 2, 7.7 nearer
-// the axis: a clearance of 1 + 7.7 = 8.7, said in the refusal. Started there (r 9.7 - 7.7 = 2),
-// its first pass takes min(9.7, 2 + 2) - 2 = 2: coded. Three tenths short of it (start r 2.3),
-// it takes 2.3: refused.
+// The bore of the tube above (r 10, from z 0 to -40) drilled Ø4 (opened to r 2), roughed by a
+// cycle of depth of cut 2 leaving 0.3 on the radius: its contour runs along the bore at r 10 and
+// ends at its radial clearance g inside it (r 10 - g), its stock outline's top; its first level
+// stands a depth of cut out from there, at r 12 - g. With g = 1 that level (r 11) stands beyond the
+// bore's mouth (r 10): the roughing starts on its contour instead, at r 9.7, and its first pass
+// takes 7.7 for 2.1. Its first level must come to r 2: a clearance of 10 + 2 - 2 = 10, said in the
+// refusal; the start, not following the clearance here, would have said 1 + (9.7 - 2) = 8.7,
+// which starts the cycle at r 12 - 8.7 = 3.3 and is refused again (3.3 for 2.1). Started with a
+// clearance of 10 (at r 2) the first pass takes 2: coded; three tenths short of it (9.7, r 2.3), it
+// takes 2.3: refused.
 TEST(ControleTournage, ABoreRoughingStartedOutsideTheOpenedBoreIsToldTheClearanceThatStartsItThere) {
   const auto tube = std::make_shared<const SectionTournee>(
       std::vector<std::vector<SectionTournee::Contour>>{{{{10, 0}, {30, 0}, {30, -40}, {10, -40}}}});
@@ -1989,24 +1994,27 @@ TEST(ControleTournage, ABoreRoughingStartedOutsideTheOpenedBoreIsToldTheClearanc
   foret.typoper = 140;
   foret.diametre = 4;
   foret.mouvements = {Mvt(true, 0, 10, 0, 3), Mvt(false, 0, 3, 0, -45), Mvt(true, 0, -45, 0, 10)};
-  auto ebauche = [](double depart) {
+  auto ebauche = [](double garde) {
     Operation1 o;
     o.typeEU = 103;
     o.typoper = 110;
     o.passe = 2;
     o.surepXY = 0.3;
-    o.gardeAccoste = 1;
-    o.mouvements = {Mvt(true, depart, 2, depart, 2), Mvt(false, depart, 2, 10, 2), Mvt(false, 10, 2, 10, -42)};
+    o.gardeAccoste = garde;
+    const double depart = std::min(9.7, 12 - garde);
+    o.mouvements = {Mvt(true, depart, 2, depart, 2), Mvt(false, depart, 2, 10, 2), Mvt(false, 10, 2, 10, -40),
+                    Mvt(false, 10, -40, 10 - garde, -40)};
     for (size_t k = 1; k < o.mouvements.size(); ++k) {
       o.mouvements[k].contourCycle = true;
       o.mouvements[k].decalageX = -0.3;
     }
     return o;
   };
-  const auto p = Controler(tube, barre, {foret, ebauche(9.7)})[1];
+  const auto p = Controler(tube, barre, {foret, ebauche(1)})[1];
   ASSERT_TRUE(p);
   EXPECT_TRUE(p->alesage);
-  EXPECT_NEAR(p->gardeVoulue, 8.7, 1e-9);
+  EXPECT_NEAR(p->profondeur, 7.7, 1e-9);
+  EXPECT_NEAR(p->gardeVoulue, 10, 1e-9);
   ModeleOperation op;
   op.NomEU = "ALESAGE";
   op.NomOper = "EBAUCHE";
@@ -2015,45 +2023,67 @@ TEST(ControleTournage, ABoreRoughingStartedOutsideTheOpenedBoreIsToldTheClearanc
   cadre.nonFait = "NON CODEE";
   cadre.blocs = false;
   cadre.fx = 2;
-  const std::string refus = nc::RefusTournage(op, ebauche(9.7).mouvements, *p, cadre);
+  const std::string refus = nc::RefusTournage(op, ebauche(1).mouvements, *p, cadre);
   EXPECT_NE(refus.find("sa première passe prend la barre sur 7.700 mm pour 2.100 mm admis ; lui donner une garde "
-                       "radiale de 8.7 mm au moins, qui le fasse partir dans le trou, ou ouvrir l'alésage davantage "
+                       "radiale de 10 mm au moins, qui le fasse partir dans le trou, ou ouvrir l'alésage davantage "
                        "avant elle (un perçage plus grand)"),
             std::string::npos)
       << refus;
-  for (const auto& [depart, refuse] : {std::pair{2.0, false}, std::pair{2.3, true}}) {
-    const auto q = Controler(tube, barre, {foret, ebauche(depart)})[1];
-    EXPECT_EQ(q.has_value(), refuse) << depart;
-    if (q) EXPECT_NEAR(q->profondeur, 2.3, 1e-9);
+  struct Cas {
+    double garde;
+    bool refuse;
+    double prise;
+  };
+  for (const Cas& c : {Cas{8.7, true, 3.3}, Cas{9.7, true, 2.3}, Cas{10, false, 0}}) {
+    const auto q = Controler(tube, barre, {foret, ebauche(c.garde)})[1];
+    EXPECT_EQ(q.has_value(), c.refuse) << c.garde;
+    if (!q) continue;
+    EXPECT_NEAR(q->profondeur, c.prise, 1e-9) << c.garde;
+    EXPECT_NEAR(q->gardeVoulue, 10, 1e-9) << c.garde;
   }
 }
 
 // A shaft Ø40 (r 20) from z 0 to -40, finished alone along its Ø40 from in front of the bar's
-// face (z 1) on a bar `sur` over it on the radius: the finishing takes what stands over the part,
-// up to its tool's maximum depth of cut (ApMaxi) where the tool gives one, else 1, each 0.1 more:
-// - 1.5 over, ApMaxi 3: 1.5 for min(3, 1.5) + 0.1 = 1.6, coded;
+// face (z 1) on a bar `sur` over it on the radius: the finishing takes the bar nothing roughed up
+// to its tool's maximum depth of cut (ApMaxi) where the tool gives one, else 1, each 0.1 more,
+// however much bar stands over the part:
+// - 1.5 over, ApMaxi 3: 1.5 for 3.1, coded;
 // - 3.2 over, ApMaxi 3: 3.2 for 3.1, refused, the tool's depth named;
-// - 1.2 over, no ApMaxi: 1.2 for min(1, 1.2) + 0.1 = 1.1, refused, the 1 mm named.
+// - 1.2 over, no ApMaxi: 1.2 for 1.1, refused, the 1 mm named;
+// - 0.8 over, ApMaxi 0.5: 0.8 for 0.6, refused, the tool's 0.5 named (not the 1 mm of a tool
+//   that gives none);
+// - chamfered 2 x 45° at its front (Ø36 at its face), 1.5 over, ApMaxi 3, the finishing down the
+//   face from r 16 and along the chamfer: over the chamfer's corner the bar stands deeper than
+//   its 1.5 on the radius, still within the tool's 3: coded.
 // At coding and when the operation is accepted alike.
 TEST(ControleTournage, AFinishingAloneTakesTheBarUpToItsToolsDepthOfCut) {
   const auto arbre = std::make_shared<const SectionTournee>(
       std::vector<std::vector<SectionTournee::Contour>>{{{{0, 0}, {20, 0}, {20, -40}, {0, -40}}}});
+  const auto chanfreine = std::make_shared<const SectionTournee>(
+      std::vector<std::vector<SectionTournee::Contour>>{{{{0, 0}, {18, 0}, {20, -2}, {20, -40}, {0, -40}}}});
   struct Cas {
     double sur, apMaxi;
     bool refuse;
     double admise;
     const char* jusqua;
+    bool chanfrein = false;
   };
   for (const Cas& c : {Cas{1.5, 3, false, 0, ""},
                        Cas{3.2, 3, true, 3.1, "jusqu'à 3 mm, la profondeur de passe maxi de l'outil) : "},
-                       Cas{1.2, 0, true, 1.1, "jusqu'à 1 mm) : "}}) {
-    SCOPED_TRACE(c.sur);
+                       Cas{1.2, 0, true, 1.1, "jusqu'à 1 mm) : "},
+                       Cas{0.8, 0.5, true, 0.6, "jusqu'à 0.5 mm, la profondeur de passe maxi de l'outil) : "},
+                       Cas{1.5, 3, false, 0, "", true}}) {
+    SCOPED_TRACE(std::to_string(c.sur) + (c.chanfrein ? " chamfered" : ""));
+    const auto piece = c.chanfrein ? chanfreine : arbre;
     const Barre barre{20 + c.sur, 1, -60};
     Operation1 finition;
     finition.apMaxi = c.apMaxi;
     finition.mouvements = {Mvt(true, 30, 2, 20, 2), Mvt(false, 20, 2, 20, -40)};
-    const auto p = Controler(arbre, barre, {finition})[0];
-    ASSERT_EQ(p.has_value(), c.refuse);
+    if (c.chanfrein)
+      finition.mouvements = {Mvt(true, 30, 3, 16, 3), Mvt(false, 16, 3, 16, 0), Mvt(false, 16, 0, 18, 0),
+                             Mvt(false, 18, 0, 20, -2), Mvt(false, 20, -2, 20, -40)};
+    const auto p = Controler(piece, barre, {finition})[0];
+    ASSERT_EQ(p.has_value(), c.refuse) << (p ? p->profondeur : 0);
     // Accepted in the operation dialog: the same limit.
     auto doc = std::make_shared<ModeleDocument>();
     auto entite = std::make_shared<ModeleEntite>();
@@ -2068,13 +2098,13 @@ TEST(ControleTournage, AFinishingAloneTakesTheBarUpToItsToolsDepthOfCut) {
     op.Typoper = 111;
     op.NomEU = "ARBRE";
     op.NomOper = "FINITION";
-    gouge::ControleTournage controle([arbre](const std::string&) { return arbre; },
+    gouge::ControleTournage controle([piece](const std::string&) { return piece; },
                                      [barre](const ModeleDocument&, const std::string&) -> std::optional<Barre> {
                                        return barre;
                                      });
     controle.DebutProgramme(*doc);
     const auto q = controle.ControlerTrajet(*doc, *entite, op, &outil, finition.mouvements);
-    ASSERT_EQ(q.has_value(), c.refuse);
+    ASSERT_EQ(q.has_value(), c.refuse) << (q ? q->profondeur : 0);
     if (!c.refuse) continue;
     for (const auto* r : {&*p, &*q}) {
       EXPECT_TRUE(r->prise);
