@@ -7,9 +7,13 @@
 #include <array>
 #include <map>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/modele.h"
+#include "nccode/Coders.h"
+#include "nccode/EtatCodage.h"
 #include "nccode/FormeOutil.h"
 #include "runtime/numtext.h"
 
@@ -24,6 +28,9 @@ constexpr double kPas = 0.02;
 constexpr double kProfondeurMini = 0.02;
 // A path that passes this much farther than its allowances from a point leaves it (mm).
 constexpr double kEcart = 0.01;
+// A roughing leaves a stretch its insert reaches this long along the axis at least (mm): shorter,
+// it is the foot of a wall the cycle's corner rounds.
+constexpr double kTronconMini = 1.0;
 
 using Pt = std::array<double, 2>;  // radius, z (mm)
 
@@ -213,13 +220,27 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
       for (const auto& t : doc.Outils->raw())
         if (t && t->IdOutil == o->NumOutil && t->NumPhase == doc.NumPhaseCour) return laisses;
     }
-  // The operation's path: a roughing's passes, without the stock outline it keeps behind them.
+  // The operation's path: a roughing coded as its cycle, the contour the control roughs down to
+  // (it follows the pockets its insert goes down, passes over the rest); otherwise its passes,
+  // without the stock outline it keeps behind them.
   rt::ValueCollection passes;
   if (ebauche) {
-    const auto& v = op.colTrajet->raw();
-    std::size_t fin = 0;
-    while (fin + 8 <= v.size() && v[fin] != -6) fin += 8;
-    passes.Append(v.data(), fin);
+    std::shared_ptr<ModeleOutil> outil;
+    for (const auto& t : doc.Outils->raw())
+      if (t && t->IdOutil == op.NumOutil) outil = t;
+    if (op.TypeEbauche == 0 && outil) {
+      auto& procede = Etat().procede;
+      const std::string avant = std::exchange(procede, std::string("T"));
+      const std::int16_t n = ContourDuCycle(*entite, op, *outil, 1, passes);
+      procede = avant;
+      if (n < 1) passes.Clear();
+    }
+    if (passes.Count() == 0) {
+      const auto& v = op.colTrajet->raw();
+      std::size_t fin = 0;
+      while (fin + 8 <= v.size() && v[fin] != -6) fin += 8;
+      passes.Append(v.data(), fin);
+    }
   }
   const rt::ValueCollection& trajet = ebauche ? passes : *op.colTrajet;
   // Outside (101, 102: material toward the axis) or inside (103, 104) profile.
@@ -338,7 +359,7 @@ std::vector<TronconLaisse> TronconsLaisses(const ModeleDocument& doc, const Mode
       // A roughing's passes that come nowhere near a run of the profile along the axis leave its
       // bar there, whether its insert reaches it or not (a run at one z is a wall's foot by a
       // stretch said already).
-      const bool passee = ebauche && std::fabs(p[fin - 1][1] - p[k][1]) > kProfondeurMini;
+      const bool passee = ebauche && std::fabs(p[fin - 1][1] - p[k][1]) > kTronconMini;
       if (horsDAtteinte || passee) {
         const std::size_t debut = k > 0 && !dansUnCreux(k - 1) ? k - 1 : k;
         TronconLaisse t{p[debut][1], p[fin - 1][1], 2 * p[debut][0], !horsDAtteinte};

@@ -103,7 +103,7 @@ TEST(FinitionLaissee, NothingLeftWhereAPassReachesTheFloor) {
   }
 }
 
-// The shaft roughed alone, 0.3 left on the radius (its passes at Ø40.6 over the Ø40 and the
+// The shaft roughed alone across the axis, 0.3 left on the radius (its passes at Ø40.6 over the Ø40 and the
 // undercut, its stock outline behind them at Ø39.675 along the undercut, as an outline may run
 // anywhere): nothing finishes the profile, and the roughing names the undercut it passes over,
 // 0.4625 from its floor, beyond its allowance (0.31), and its stock outline does not count as a
@@ -115,6 +115,8 @@ TEST(FinitionLaissee, ARoughingNothingFinishesNamesWhatItPassesOver) {
   op.Typoper = 110;
   op.NomOper = "EBAUCHE";
   op.SurepXY = 0.3;
+  // Roughed across the axis: held by its passes, not by a cycle's contour.
+  op.TypeEbauche = 1;
   auto& c = *op.colTrajet;
   c.Clear();
   Marqueur(c, -2, 0, 0);

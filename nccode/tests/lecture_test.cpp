@@ -119,8 +119,11 @@ TEST_F(Lecture, GrooveFirstThenRoughingOfTheSameEntity) {
   ASSERT_EQ(e.profils.Count(), 1);
   const auto& p = *e.profils(1);
   EXPECT_EQ(p.Inverse, 0);
-  // Rebuilt by the roughing: lead-in and closing (no overrun: Depasse 0).
-  EXPECT_EQ(p.NbrePoints, 5);
+  // Rebuilt by the roughing: its lead-in and closing (no overrun: Depasse 0) fall on the
+  // contour's first and last points (its clearances 0) and take their places: a block that moves
+  // nowhere is not written, and the cycle counts its contour's blocks from NbrePoints.
+  EXPECT_EQ(p.NbrePoints, 3);
+  ExpectRecords(*p.colPt, {{-2, 110, 101}, {0, 0.040, 0, 0}, {0, 0.040, 0, -0.030}, {0, 0.060, 0, -0.030}});
   EXPECT_EQ(p.colIDOper->Count(), 4);  // appended by both operations
   EXPECT_TRUE(p.colBrut->Count() == 0);
   (void)rough;
@@ -145,7 +148,11 @@ TEST_F(Lecture, DocumentContourIsLeftUnchanged) {
   R(p, 0, 25, -20);
   R(p, 0, 25, -30);
   const auto avant = Valeurs(p);
-  Operation(110);
+  {
+    auto op = Operation(110);
+    op->GardeDegage = 2;
+    op->GardeAccoste = 3;
+  }
   L(8568) = -1;
   nc::Etat().procede = "T";
   rt::MsgBoxRecorder boxes;
@@ -291,9 +298,10 @@ TEST_F(Lecture, RoughingContourPassesOverTheGrooveItsInsertCannotGoDown) {
     const auto& c = *nc::Etat().profils(1)->colPt;
     std::vector<std::array<double, 2>> points;
     for (long k = 9; k + 7 <= c.Count(); k += 8) points.push_back({c.Item(k + 1) * 1000, c.Item(k + 3) * 1000});
-    // The roughing's: its lead-in, the bridged contour, its closing.
+    // The roughing's: the bridged contour, its lead-in and closing (clearances 0) falling on its
+    // first and last points and taking their places.
     const std::vector<std::array<double, 2>> attendu =
-        type == 110 ? std::vector<std::array<double, 2>>{{40, 0}, {40, 0}, {40, -10}, {40, -20}, {50, -20}, {50, -30}, {50, -30}}
+        type == 110 ? std::vector<std::array<double, 2>>{{40, 0}, {40, -10}, {40, -20}, {50, -20}, {50, -30}}
                     : std::vector<std::array<double, 2>>{{40, 0}, {40, -10}, {30, -10}, {30, -20}, {50, -20}, {50, -30}};
     ASSERT_EQ(points.size(), attendu.size());
     for (size_t i = 0; i < attendu.size(); ++i) {
