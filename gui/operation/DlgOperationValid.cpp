@@ -89,12 +89,7 @@ void DlgOperationForm::RefuseOutilNonDefini(long r) {
   const auto& op = *DocOper().Operations->Item(LignesOper->Item(r).OpPos);
   double diametre = 0;
   if (ContrainteOutilTrou(op.Typoper, *doc->GeomCour) != ContrainteTrou::Aucune) diametre = DiametreTrouOutil(op);
-  // "Remplacer" gives the tool to the operation on show: the one at fault is shown first.
-  if (r != NumOper) {
-    std::int16_t ligne = static_cast<std::int16_t>(r);
-    InitListeOperations(ligne);
-    AfficheOperation();
-  }
+  // The list stays on the operation on show: the message names the one at fault.
   Avertit(TexteOutilNonDefini(op.NomOper, diametre));
 }
 
@@ -485,8 +480,8 @@ int DlgOperationForm::Propagation(const std::shared_ptr<cad::ModelDoc>& actif, c
         if (std::fabs(360 - std::fabs(a)) < 1e-6) a = 0;
         long cible = 0;
         if (std::fabs(a) > 1e-6) {
-          a = std::fmod(A0 + a, 360.0);
-          if (a < 0) a += 360;
+          a = A0 + a;
+          while (a > 360) a -= 360;
           for (const auto& o : *doc->Origines)
             if (o->NomComposant == Composant && o->NumPhase == doc->NumPhaseCour && std::fabs(o->AngleC - a) < 1e-6) {
               cible = o->NumOrigine;

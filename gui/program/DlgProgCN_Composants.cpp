@@ -50,13 +50,19 @@ void DlgProgCN::ListeComposants(bool pasDeDocument) {
       if (!pasDeDocument && doc) VerifComposant(nom);
     }
     if (!pasDeDocument && doc) {
-      // Records of components gone from the assembly leave the working copy; the document
-      // loses them at OK only.
+      // Records of components gone from the assembly leave the document at once, whether the
+      // dialog is then confirmed or cancelled, and the working copy with them, so that OK does
+      // not write them back.
+      auto parti = [&](const std::shared_ptr<ModeleComposant>& c) {
+        return listComp1->findItems(Q(c->NomComposant), Qt::MatchExactly).isEmpty();
+      };
+      for (long i = 1; i <= doc->Composants->Count();) {
+        if (parti(doc->Composants->Item(i))) doc->Composants->Remove(i);
+        else ++i;
+      }
       for (long i = 1; i <= colComposants.Count();) {
-        if (listComp1->findItems(Q(colComposants.Item(i)->NomComposant), Qt::MatchExactly).isEmpty())
-          colComposants.Remove(i);
-        else
-          ++i;
+        if (parti(colComposants.Item(i))) colComposants.Remove(i);
+        else ++i;
       }
     }
   } catch (const rt::RuntimeError& e) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 
 #include "corvaneutil/CorvaneUtil.h"
@@ -16,12 +17,15 @@ namespace {
 std::string Nombre(double v) { return corvane::FormatNombre(v); }
 // Gauge value: raised by half a thousandth, then rounded to three decimals (halves to even).
 std::string Jauge(double v) { return corvane::FormatNombre(std::nearbyint((v + 0.0005) * 1000.0) / 1000.0); }
-// "#0.00" with a point whatever the locale.
+// "#0.00": at least one integer digit, two decimals, the system's decimal separator (the one
+// of the numeric locale, which the application takes from the environment).
 std::string DeuxDecimales(double v) {
   char b[64];
-  // to_chars ignores the C locale, which Qt sets from the environment
   auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
-  return std::string(b, r.ptr);
+  std::string t(b, r.ptr);
+  const char* sep = std::localeconv()->decimal_point;
+  if (const size_t p = t.find('.'); p != std::string::npos && sep && *sep) t.replace(p, 1, sep);
+  return t;
 }
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(' ');

@@ -130,6 +130,38 @@ TEST_F(Refus, AWriterThatFailsShowsItsBoxThenTheRefusal) {
   }
 }
 
+// The part file is written through a temporary file: a prototype cut short after its first
+// marker stops the writing half way, and the part file of the job written before stays whole
+// (that job still loads in the simulator); nothing half written is left in the parts folder.
+TEST_F(Refus, AFailedPartFileLeavesThePreviousJobsPartFileWhole) {
+  rt::MsgBoxRecorder boxes;
+  ASSERT_FALSE(Lancer("2").Vide());
+  ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text;
+  std::vector<fs::path> parts;
+  for (const auto& e : fs::directory_iterator(racine / "ncs" / "Parts")) parts.push_back(e.path());
+  ASSERT_EQ(parts.size(), 1u);
+  const std::string avant = Lire(parts[0]);
+  ASSERT_NE(avant.find("Rotation = "), std::string::npos);
+  const fs::path proto = racine / "install" / "SimBridge" / "Proto_Piece.prt";
+  std::string t = Lire(proto);
+  const size_t fin = t.find('\n', t.find("***"));
+  ASSERT_NE(fin, std::string::npos);
+  Ecrire(proto, t.substr(0, fin + 1) + "Format = 10\r\n");
+  for (const auto& e : fs::directory_iterator(racine / "ncs" / "Jobs")) fs::remove(e.path());
+  boxes.Clear();
+  EXPECT_TRUE(Lancer("2").Vide());
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.calls[0].text.rfind("Ecrire Pièce\r\n", 0), 0u) << boxes.calls[0].text;
+  EXPECT_EQ(boxes.calls[1].text, "Erreur en écriture du fichier PIECE");
+  EXPECT_EQ(Lire(parts[0]), avant);
+  size_t n = 0;
+  for (const auto& e : fs::directory_iterator(racine / "ncs" / "Parts")) {
+    ++n;
+    EXPECT_EQ(e.path(), parts[0]);
+  }
+  EXPECT_EQ(n, 1u);
+}
+
 TEST_F(Refus, ErrorsShowTheStageAndNameTheirCause) {
   struct Cas {
     std::function<void()> preparer;

@@ -139,3 +139,54 @@ TEST_F(Selection, OldLibraryOf58ColumnsNamesItsBank) {
   EXPECT_EQ(doc->Outils->Item(3)->BanqueCoupe, "BC_Ancienne");
   EXPECT_EQ(doc->Outils->Item(3)->IndexBC, 0);
 }
+
+// The shipped libraries leave empty what the maker gives no value for: the body height and
+// diameter of every milling tool, the total length and body diameter of every turning tool, the
+// cutting-data index of one (columns 56, 57; 54, 57; 59 Null). Such an empty cell reads 0, as the
+// library grid reads it, so that every tool of both libraries can be taken in one go. Read as a
+// run-time error, each record would show an error box and none would be written.
+TEST_F(Selection, ShippedLibrariesTakenWholeDespiteTheirEmptyLengths) {
+  struct Cas {
+    const char* biblio;
+    const char* lignes;
+    const char* phase;
+  } const cas[] = {{"Fraisage", "Fraisage.sql", "F"}, {"Tournage", "Tournage.sql", "T"}};
+  for (const Cas& c : cas) {
+    std::ifstream f(fs::path(ARDEL_SOURCE_DIR) / "tools/bases" / c.lignes);
+    std::vector<std::string> lignes;
+    for (std::string l; std::getline(f, l);)
+      if (l.rfind("INSERT", 0) == 0) lignes.push_back(l);
+    ASSERT_GT(lignes.size(), 10u) << c.lignes;
+    // The records the shipped files hold: Nulls in the three length columns.
+    EXPECT_NE(lignes[0].find(",NULL,'BC_"), std::string::npos) << lignes[0];
+    ASSERT_NO_FATAL_FAILURE(Base((std::string(c.biblio) + ".mdb").c_str(), "schema.sql", lignes));
+    while (doc->Outils->Count() > 2) doc->Outils->Remove(3);
+    rt::MsgBoxRecorder rec;
+    auto d = std::make_unique<DlgOutil>();
+    d->Form_Load();
+    d->Doc = doc;
+    d->TypePhase = c.phase;
+    d->NomBiblio = c.biblio;
+    d->bSelectMult_Click();
+    ASSERT_EQ(d->listSelectMult->count(), static_cast<int>(lignes.size())) << c.biblio;
+    for (int i = 0; i < d->listSelectMult->count(); ++i) d->listSelectMult->item(i)->setSelected(true);
+    d->bOK_Click();
+    for (const auto& b : rec.calls) ADD_FAILURE() << c.biblio << " " << b.title << ": " << b.text;
+    EXPECT_TRUE(d->Valid) << c.biblio;
+    ASSERT_EQ(doc->Outils->Count(), static_cast<long>(lignes.size()) + 2) << c.biblio;
+    // The first record: ranks and identifiers after the phase's (2 and 5).
+    const ModeleOutil& o = *doc->Outils->Item(3);
+    EXPECT_EQ(o.NumOrdre, 3);
+    EXPECT_EQ(o.IdOutil, 6);
+    EXPECT_EQ(o.DiamCorps, 0) << c.biblio;
+    if (std::string(c.phase) == "F") {
+      EXPECT_EQ(o.Designation, "Fraise 2 tailles Ø4");
+      EXPECT_EQ(o.LongTotale, 81);
+      EXPECT_EQ(o.HauteurCorps, 0);
+    } else {
+      EXPECT_EQ(o.Designation, "Outil à charioter-dresser CNMG 12");
+      EXPECT_EQ(o.LongTotale, 0);
+      EXPECT_EQ(o.HauteurCorps, 25);
+    }
+  }
+}

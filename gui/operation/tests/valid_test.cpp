@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 #include <filesystem>
 
 #include "runtime/errors.h"
@@ -152,10 +153,12 @@ TEST_F(Confirmation, RefusalsKeepTheDialogOpen) {
   f->tbEU->setText("Gorge");
   f->LignesOper->Item(2).OutPos = 0;
   f->OK_Click();
-  // The row at fault named (no hole: no diameter) and shown, for "Remplacer" to act on it.
+  // The row at fault named (no hole: no diameter); the message is all: the operation on show
+  // stays on show.
   EXPECT_EQ(rec.Last().text, TexteOutilNonDefini("Op 2", 0));
   EXPECT_EQ(rec.Last().text.rfind("Outil Non Défini\r\nOpération Op 2 : aucun outil\r\n", 0), 0u) << rec.Last().text;
-  EXPECT_EQ(f->NumOper, 2);
+  EXPECT_EQ(rec.Last().title, "AVERTISSEMENT ARDEL");
+  EXPECT_EQ(f->NumOper, 1);
   f->LignesOper->Clear();
   f->OK_Click();
   EXPECT_EQ(rec.Last().text.rfind("Aucune opération n'est définie\r\n", 0), 0u) << rec.Last().text;
@@ -241,6 +244,38 @@ TEST_F(Confirmation, NoLikeHoleKeepsTheTypedName) {
   ASSERT_EQ(doc->Entites->Count(), 2);
   EXPECT_EQ(doc->Entites->Item(2)->NomEU, "Gorge");
   for (long i = 2; i <= doc->Operations->Count(); ++i) EXPECT_EQ(doc->Operations->Item(i)->NomEU, "Gorge");
+}
+
+// Turning: the current origin stands at C 300, and the part has an origin at C 30 too. A like hole
+// 90 degrees round from the first stands at 300 + 90 = 390, less a turn 30: it takes the origin
+// at C 30, and no origin is made.
+TEST_F(Confirmation, ALikeHolePastAFullTurnTakesTheOriginLessATurn) {
+  f->Composant = "Arbre-1";
+  doc->Origines->Item(1)->NomComposant = "Arbre-1";
+  doc->Origines->Item(1)->NumPhase = 1;
+  doc->Origines->Item(1)->AngleC = 300;
+  auto trente = std::make_shared<ModeleOrigine>();
+  trente->NumOrigine = 2;
+  trente->NumPhase = 1;
+  trente->NomComposant = "Arbre-1";
+  trente->AngleC = 30;
+  doc->Origines->Add(trente);
+  Propagateur::doc = doc;
+  auto trou = Trou("Face-B");
+  trou[10] = 0.0;  // the hole's direction from the axis: 90 degrees
+  trou[11] = 0.01;
+  Propagateur::trous = {trou};
+  host::RegisterClass({"{TEST-PROPAG}", kClasRfSelProgId, false, [] { return std::make_shared<Propagateur>(); }});
+  f->chkAppliquerEU->setChecked(true);
+  rt::MsgBoxRecorder rec;
+  f->OK_Click();
+  host::UnregisterClass(kClasRfSelProgId);
+  ASSERT_EQ(doc->Entites->Count(), 3);
+  EXPECT_EQ(doc->Origines->Count(), 2);
+  EXPECT_EQ(doc->NumOrigineCour, 2);
+  const long like = doc->Entites->Item(3)->IDEU;
+  for (const auto& op : *doc->Operations)
+    if (op->IDEU == like) EXPECT_EQ(op->NumOrigine, 2);
 }
 
 TEST_F(Confirmation, EntityIdentifierPastSixteenBitsAddsNothing) {

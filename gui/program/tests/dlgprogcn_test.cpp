@@ -261,8 +261,9 @@ TEST_F(DlgTest, ComponentPageMaterialAndMobility) {
   gone->NumPhase = 1;
   doc->Composants->Add(gone);
   auto d = Ouvre();
-  // The vanished component's record leaves the working copy; the document keeps it until OK.
-  EXPECT_EQ(doc->Composants->Count(), 2);
+  // The vanished component's record leaves the document as the dialog opens.
+  ASSERT_EQ(doc->Composants->Count(), 1);
+  EXPECT_EQ(doc->Composants->Item(1)->NomComposant, "Bride-1");
   d->tbTypeMachine->setText("10");          // kind 1, no rotary axis
   d->listComp1->setCurrentRow(0);
   EXPECT_EQ(d->listComp2->currentRow(), 0);
@@ -293,6 +294,74 @@ TEST_F(DlgTest, ComponentPageMaterialAndMobility) {
   EXPECT_EQ(c->Matiere, "X5CrNi18-10");
   ASSERT_EQ(doc->Composants->Count(), 2);
   EXPECT_EQ(doc->Composants->Item(2)->NomComposant, "Socle-1");
+}
+
+// The records of a component gone from the assembly (in each of two phases) leave the document
+// as the dialog opens, even when it is cancelled; the records of the components still there
+// stay as they were, and no record is created in the document before OK.
+TEST_F(DlgTest, RecordsOfComponentsGoneLeaveAtOnceEvenOnCancel) {
+  auto doc = Document({"A", "B"});
+  std::vector<std::shared_ptr<ModeleComposant>> gardes;
+  for (long phase : {1, 2}) {
+    auto c = std::make_shared<ModeleComposant>();
+    c->NomComposant = "Bride-1";
+    c->NumPhase = phase;
+    c->TypeComposant = 1;
+    c->Matiere = "C45";
+    doc->Composants->Add(c);
+    gardes.push_back(c);
+    auto gone = std::make_shared<ModeleComposant>();
+    gone->NomComposant = "Disparu-1";
+    gone->NumPhase = phase;
+    doc->Composants->Add(gone);
+  }
+  {
+    auto d = Ouvre();
+    EXPECT_EQ(Lignes(d->listComp1), (std::vector<std::string>{"Bride-1", "Socle-1"}));
+    d->bCancel_Click();
+  }
+  ASSERT_EQ(doc->Composants->Count(), 2);
+  for (long i = 1; i <= 2; ++i) {
+    EXPECT_EQ(doc->Composants->Item(i), gardes[i - 1]);
+    EXPECT_EQ(doc->Composants->Item(i)->TypeComposant, 1);
+    EXPECT_EQ(doc->Composants->Item(i)->Matiere, "C45");
+  }
+  // OK writes the working copy: the new part's records, none of the gone component's.
+  auto d = Ouvre();
+  d->bOK_Click();
+  std::vector<std::string> noms;
+  for (long i = 1; i <= doc->Composants->Count(); ++i)
+    noms.push_back(doc->Composants->Item(i)->NomComposant + "/" + std::to_string(doc->Composants->Item(i)->NumPhase));
+  EXPECT_EQ(noms, (std::vector<std::string>{"Bride-1/1", "Bride-1/2", "Socle-1/1", "Socle-1/2"}));
+}
+
+// A turning tool's part is inserted under its insert's file name (Plaquette_CR-1, not a name
+// beginning VEKOUTIL); the tool keeps that component's name in its NomComposant, while its
+// Plaquette holds the insert's designation ("C"). The component is known for the tool's by that
+// name: it is no part of the setup, listed nowhere, and given no record (a record would make it,
+// by default, a part to machine).
+TEST_F(DlgTest, AToolsPartNamedAfterItsInsertIsNoComponentOfThePhase) {
+  const std::filesystem::path pieces = dir / "Pieces ateliers";
+  auto plaquette = cad::NewSamplePart(*app, "Arbre");
+  ASSERT_EQ(plaquette->SaveAs2(cad::WindowsPath((pieces / "Plaquette_CR.sldprt").string()), 0, false, true), 0);
+  app->CloseDocument(cad::WindowsPath((pieces / "Plaquette_CR.sldprt").string()));
+  int erreurs = 0;
+  ASSERT_TRUE(app->ActivateDoc2(cad::WindowsPath((pieces / "Ens.SLDASM").string()), true, erreurs));
+  ensemble->AddComponents({(pieces / "Plaquette_CR.sldprt").string()}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.2, 1, 0, 0, 0});
+  auto doc = Document({"A"});
+  auto outil = std::make_shared<ModeleOutil>();
+  outil->IdOutil = 1;
+  outil->NumPhase = 1;
+  outil->NomComposant = "Plaquette_CR-1";
+  outil->Plaquette = "C";
+  doc->Outils->Add(outil);
+  auto d = Ouvre();
+  EXPECT_EQ(Lignes(d->listComp1), (std::vector<std::string>{"Bride-1", "Socle-1"}));
+  EXPECT_EQ(Lignes(d->listComp2), Lignes(d->listComp1));
+  d->bOK_Click();
+  for (long i = 1; i <= doc->Composants->Count(); ++i)
+    EXPECT_NE(doc->Composants->Item(i)->NomComposant, "Plaquette_CR-1");
+  EXPECT_EQ(doc->Composants->Count(), 2);
 }
 
 TEST_F(DlgTest, StockOnTheSamplePlate) {
@@ -568,6 +637,34 @@ TEST_F(DlgTest, EditedNcTextAsksOnPhaseChange) {
   d->lbPhases->setCurrentRow(1);
   EXPECT_EQ(boites.Last().text, "LE FICHIER CN DE LA PHASE COURANTE A ETE MODIFIE\r\nVoulez-vous le sauvegarder?");
   EXPECT_FALSE(d->ModifCN);
+}
+
+// Creating a phase clears the edited-text flag: the edits of the phase left were saved or
+// dropped by the answer to the question, which is not asked again about the new phase. Asked again
+// at OK, a Yes would write the new phase's empty box over its NC file. Here that file is the
+// program of phase A, which was the second phase when it was named: the new second phase takes
+// the same default name.
+TEST_F(DlgTest, NewPhaseAfterDroppingTheEditsAsksNoMore) {
+  auto doc = Document({"A"});
+  const std::string cn = nomfich + "_F20.cn";
+  std::ofstream(cn, std::ios::binary) << "G0 X1\r\n";
+  doc->Phases->Item(1)->FichCN = cn;
+  auto d = Ouvre();
+  d->tbISO->setPlainText("G0 X2");
+  ASSERT_TRUE(d->ModifCN);
+  boites.Clear();
+  boites.Answer(rt::vbNo);
+  QTest::mouseClick(d->findChild<QPushButton*>("bPhase_0"), Qt::LeftButton);
+  ASSERT_EQ(boites.Count(), 1u);
+  EXPECT_EQ(boites.Last().text, "LE FICHIER CN DE LA PHASE COURANTE A ETE MODIFIE\r\nVoulez-vous le sauvegarder?");
+  EXPECT_EQ(T(d->tbFichCN), cn);  // the new phase's default name
+  EXPECT_FALSE(d->ModifCN);
+  boites.Answer(rt::vbYes);
+  d->bOK_Click();
+  for (size_t i = 1; i < boites.Count(); ++i) ADD_FAILURE() << boites.calls[i].text;
+  EXPECT_EQ(LitOctets(cn), "G0 X1\r\n");
+  ASSERT_EQ(doc->Phases->Count(), 2);
+  EXPECT_EQ(doc->Phases->Item(2)->FichCN, cn);
 }
 
 TEST_F(DlgTest, VekComGetsThePathAsOneArgument) {

@@ -154,15 +154,27 @@ TEST(FicheImpression, CoupeTexte) {
   }
 }
 
-TEST(FicheImpression, DeuxDecimalesAvecUnPointSousUneLocaleFrancaise) {
-  const char* fr = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-  if (!fr) fr = std::setlocale(LC_NUMERIC, "fr_FR.utf8");
-  if (!fr) GTEST_SKIP() << "no French locale";
-  auto o = Outil(1);
-  Enregistreur s;
-  ImprimeOutil(s, 0, 0, *o, false, "", "", "/nulle/part/");
-  std::setlocale(LC_NUMERIC, "C");
-  EXPECT_TRUE(s.A("0.10"));
+// The feed is printed "#0.00" with the system's decimal separator: 0,10 under French settings,
+// 0.10 under the C locale.
+TEST(FicheImpression, FeedTwoDecimalsWithTheSystemSeparator) {
+  struct Cas {
+    const char* locale;
+    double fz;
+    const char* texte;
+  } const cas[] = {{"C", 0.1, "0.10"},          {"C", 12.5, "12.50"},        {"fr_FR.UTF-8", 0.1, "0,10"},
+                   {"fr_FR.UTF-8", 12.5, "12,50"}, {"fr_FR.UTF-8", 2.347, "2,35"}, {"fr_FR.UTF-8", 0, "0,00"}};
+  for (const Cas& c : cas) {
+    // The French locale must take effect (./test installs it), or the test would check nothing.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, c.locale), nullptr) << c.locale;
+    auto o = Outil(1);
+    o->Fz = c.fz;
+    Enregistreur s;
+    ImprimeOutil(s, 0, 0, *o, false, "", "", "/nulle/part/");
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_TRUE(std::any_of(s.textes.begin(), s.textes.end(),
+                            [&](const auto& t) { return t.x == 117.5 && t.y == 16.5 && t.t == c.texte; }))
+        << c.locale << " " << c.fz;
+  }
 }
 
 TEST(FicheImpression, Decalages) {
