@@ -325,9 +325,11 @@ void Pocket(ClassTraj& traj, ModeleOperation& op, const rt::Values& geom, Modele
     const ClassPoint L1 = ax.Pt(ax.U(S) - eR, v);
     const ClassPoint L2 = ax.Pt((face ? ax.U(S) : ax.U(T)) + eR, v);
     ClassPoint a, bk;
-    step = 28;
+    // The first level's crossings are reported as the first level's step.
+    const bool premier = Ak.size() == 1;
+    step = premier ? 24 : 28;
     if (pb.InterLP1(L2, L1, a, 9) < 9) break;
-    step = 29;
+    step = premier ? 24 : 29;
     if (fb.InterLP1(L1, L2, bk, 9) < 9) break;
     Ak.push_back(a);
     Bk.push_back(bk);

@@ -329,6 +329,14 @@ std::vector<RfFace> DerriereLaTete(bool vallee) {
     c.push_back(f);
   return c;
 }
+// The same shaft, only the r 15 (z 0 to 0.05) and the shoulder up to the r 20 selected.
+std::vector<RfFace> DerriereLaTeteDeuxFaces() {
+  auto c = DerriereLaTete(false);
+  for (auto& f : c) f->Etat = 0;
+  c[1]->Etat = 2;  // the r 15
+  c[2]->Etat = 1;  // the shoulder, picked
+  return c;
+}
 }  // namespace
 
 TEST_F(Ecritures, TurningProfileCases) {
@@ -374,6 +382,9 @@ TEST_F(Ecritures, TurningProfileCases) {
       // The stretch in a valley, where a tool comes in from behind it: still read from the back
       // (102), its radius only growing from there (110).
       {DerriereLaTete(true), 110, 102, 0, true},
+      // Two faces only down to the back: the r 15 to the part's back and the shoulder up to the
+      // r 20 (picked). Read from the front too: from the shoulder at z 0.05, its radius falling.
+      {DerriereLaTeteDeuxFaces(), 112, 101, 0, true},
   };
   for (size_t i = 0; i < cas.size(); ++i) {
     Global().ClearFaces();

@@ -366,6 +366,74 @@ TEST(CouperALaPortee, AHelixIntoStockNoLevelClearedIsLeftOut) {
   EXPECT_NEAR(p[0][p[0].size() - 2][3], 0, 1e-9);
 }
 
+// A floor at Z 0 (the path's top Z 10), a cutter Ø10: entered on a helix R3 (1 mm a turn) about
+// (-100, 0), along Y 0 to X -30, up to Z 3, down a ramp to (20, 0, 0), along to X 100 and up.
+// Below Z 4 the held tool is stopped over |X| < 10; beyond it, it stands clear only along a slot
+// |Y| <= 1 and in a round recess R3.5 about (23, 0); from Z 4 up, everywhere. The ramp is left out
+// whole, and the floor entered again at X 20 from Z 10 (the move across is clear only there),
+// into its own stock: on a helix like the profile's, R3, whose only place is about (23, 0), within
+// the recess. Held with a side allowance of 0.4, it turns 3.4 from there at most: kept, and the
+// floor run on to X 100 (all 67 + 80 mm of it kept). With 1 mm it would turn 4 out, beyond the
+// recess: no helix has room, and the floor beyond X 20 is left out, not plunged into straight
+// (67 of 147 mm kept).
+TEST(CouperALaPortee, AReEntryWithNoRoomForItsHelixWithTheAllowanceIsLeftOut) {
+  auto dehors = [](double x0, double x1) { return std::min(x0, x1) >= 10 || std::max(x0, x1) <= -10; };
+  auto dansRenfoncement = [](double x, double y) { return std::hypot(x - 23, y) <= 3.5; };
+  const TenuLibreLeLong libre = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    if (std::max(x0, x1) <= -90 || std::min(z0, z1) >= 4) return true;
+    if (!dehors(x0, x1)) return false;
+    if (dansRenfoncement(x0, y0) && dansRenfoncement(x1, y1)) return true;
+    return std::max(std::fabs(y0), std::fabs(y1)) <= 1;
+  };
+  Chemin c;
+  c.Profil()
+      .P(7, -97, 0, 6, -100, 0)
+      .P(0, -97, 0, 0)
+      .P(0, -30, 0, 0)
+      .P(0, -30, 0, 3)
+      .P(0, 20, 0, 0)
+      .P(0, 100, 0, 0)
+      .P(0, 100, 0, 10);
+  c.v[8 + 4] = 0.001;  // the helix's pitch (m a turn)
+  const struct {
+    double surep;
+    bool helice;
+  } cas[] = {{0.4, true}, {1, false}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.surep);
+    auto op = Operation(20, c);
+    op->SurepXY = k.surep;
+    const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 10);
+    ASSERT_TRUE(r.coupee);
+    int helices = 0;
+    double xMaxFond = -1e9;
+    const auto& w = op->colTrajet->raw();
+    for (size_t i = 0; i + 8 <= w.size(); i += 8) {
+      if (w[i] <= -2) continue;
+      if (w[i] == 7) {
+        ++helices;
+        if (w[i + 1] > 0) {
+          // The re-entry's, about the recess's centre.
+          EXPECT_NEAR(w[i + 5] * 1000, 23, 1e-6);
+          EXPECT_NEAR(w[i + 6] * 1000, 0, 1e-6);
+        }
+      }
+      if (w[i + 3] * 1000 < 1e-6) xMaxFond = std::max(xMaxFond, w[i + 1] * 1000);
+    }
+    EXPECT_EQ(helices, k.helice ? 2 : 1);
+    if (k.helice) {
+      EXPECT_NEAR(xMaxFond, 100, 1e-9);
+      EXPECT_NEAR(r.gardee, 1, 1e-9);
+    } else {
+      // Nothing of the floor east of the stop.
+      EXPECT_NEAR(xMaxFond, -30, 1e-9);
+      EXPECT_NEAR(r.gardee, 67.0 / 147, 1e-9);
+      EXPECT_NEAR(r.x0, 20, 1e-9);
+      EXPECT_NEAR(r.x1, 100, 1e-9);
+    }
+  }
+}
+
 // Through the dispatch, an open groove 22 x 50 (X 0 to 50), 10 deep, its passes of a D10 at
 // Y 5, 9, 13, 17 from X -5 to 55 at Z 6.667, 3.333 and 0 (as the open pocket's own test works
 // them out), beside a wall beyond X 30 that the held tool reaches less far as it goes down: clear

@@ -361,3 +361,47 @@ TEST(SectionDePoche, ACornerBetweenSidesWidenedApartTurnsAboutItAsTheLeastWideni
   EXPECT_NEAR(bissectrice, 3.545, 0.011);
   EXPECT_LT(loin, 3.56);
 }
+
+// An island 2 mm high (x 45..55, y 35..45, straight sides, top at Z -10) stands on the floor.
+// At Z -8, above it, the march from each of its sides goes across it and comes back out over the
+// floor: the island's sides have nothing beyond them at that level and widen nothing. Marched on
+// across the floor, they would reach the far rounds (south side to y 64.90: 29.75 beyond it, 0.15
+// short; east and west sides 34.75) and the island would shrink to nothing. The outer sides widen
+// by the round's section at h 4: sqrt(25 - 1) - 0.15 = 4.749.
+TEST(SectionDePoche, AnIslandLowerThanTheLevelWidensNothingAcrossTheFloorBeyondIt) {
+  auto ilot = [](double x, double y) {
+    const double dx = std::max(45 - x, x - 55), dy = std::max(35 - y, y - 45);
+    if (dx <= 0 && dy <= 0) return std::max(dx, dy);
+    return std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+  };
+  const ClassTraj::MatiereAutour matiere = [&](double x, double y, double r, double z) {
+    return Matiere(x, y, r, z) || (ilot(x, y) <= r && z < -10);
+  };
+  const double z = kFond / 1000;
+  auto contour = tc::Profile(3, {tc::Line(0.025, 0.020, z), tc::Line(0.075, 0.020, z), tc::Line(0.075, 0.060, z),
+                                 tc::Line(0.025, 0.060, z), tc::Line(0.025, 0.020, z)});
+  const auto ile = tc::Profile(3, {tc::Line(0.045, 0.035, z), tc::Line(0.045, 0.045, z), tc::Line(0.055, 0.045, z),
+                                   tc::Line(0.055, 0.035, z), tc::Line(0.045, 0.035, z)});
+  contour.insert(contour.end(), ile.begin(), ile.end());
+  ClassGeom profils;
+  ASSERT_TRUE(ProfilsDePoche(profils, tc::Build(contour)));
+  ASSERT_EQ(profils.NbProfil(), 2);
+  const long debutIle = profils.IndexProfil(2);
+  const auto e = ElargissementsParElement(profils, -0.008, matiere);
+  ASSERT_FALSE(e.empty());
+  rt::ValueCollection& c = rt::Obj(profils.colGeom);
+  int exterieurs = 0, ilots = 0;
+  for (long i = 9; i + 7 <= c.Count(); i += 8) {
+    const double v = e[static_cast<size_t>(i - 8)];
+    if (std::isnan(v) || c.Item(i - 8) <= -2 || c.Item(i) <= -2) continue;
+    if (i - 8 < debutIle) {
+      ++exterieurs;
+      EXPECT_NEAR(v * 1000, Section(4) - 0.15, 0.01) << i;
+    } else {
+      ++ilots;
+      EXPECT_EQ(v, 0) << "island side from record " << i - 8 << ": " << v * 1000 << " mm";
+    }
+  }
+  EXPECT_EQ(exterieurs, 4);
+  EXPECT_EQ(ilots, 4);
+}
