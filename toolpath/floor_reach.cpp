@@ -139,7 +139,7 @@ class Degage {
         prevu_[i] = std::min(prevu_[i], z);
         // The strategy's path went lower than the path kept: stock left there.
         if (!(garde_[i] <= double(prevu_[i]) + kTolerance))
-          laisse_[static_cast<size_t>((static_cast<long>(i) / nx_ / kTuile) * tx_ + static_cast<long>(i) % nx_ / kTuile)] = 1;
+          laisse_[Tuile(static_cast<long>(i) % nx_, static_cast<long>(i) / nx_)] = 1;
       }
       return true;
     });
@@ -168,13 +168,18 @@ class Degage {
   static constexpr double kFrange = 0.0005;
   static constexpr double kTolerance = 1e-5;
 
+  // The first and last columns and rows of cells the box of the segment p-q widened by r meets.
+  std::array<long, 4> Boite(const std::array<double, 3>& p, const std::array<double, 3>& q, double r) const {
+    return {std::max(0L, static_cast<long>(std::floor((std::min(p[0], q[0]) - r - x0_) / pas_))),
+            std::min(nx_ - 1, static_cast<long>(std::ceil((std::max(p[0], q[0]) + r - x0_) / pas_))),
+            std::max(0L, static_cast<long>(std::floor((std::min(p[1], q[1]) - r - y0_) / pas_))),
+            std::min(ny_ - 1, static_cast<long>(std::ceil((std::max(p[1], q[1]) + r - y0_) / pas_)))};
+  }
+
   // Whether any cell of the tiles the box of the segment p-q widened by r meets holds stock the
   // path kept left where the strategy's went lower.
   bool Laisse(const std::array<double, 3>& p, const std::array<double, 3>& q, double r) const {
-    const long i0 = std::max(0L, static_cast<long>(std::floor((std::min(p[0], q[0]) - r - x0_) / pas_)));
-    const long i1 = std::min(nx_ - 1, static_cast<long>(std::ceil((std::max(p[0], q[0]) + r - x0_) / pas_)));
-    const long j0 = std::max(0L, static_cast<long>(std::floor((std::min(p[1], q[1]) - r - y0_) / pas_)));
-    const long j1 = std::min(ny_ - 1, static_cast<long>(std::ceil((std::max(p[1], q[1]) + r - y0_) / pas_)));
+    const auto [i0, i1, j0, j1] = Boite(p, q, r);
     for (long tj = j0 / kTuile; tj <= j1 / kTuile; ++tj)
       for (long ti = i0 / kTuile; ti <= i1 / kTuile; ++ti)
         if (laisse_[static_cast<size_t>(tj * tx_ + ti)]) return true;
@@ -185,10 +190,7 @@ class Degage {
   template <class F>
   bool Cellules(const std::array<double, 3>& p, const std::array<double, 3>& q, double r, F&& f) const {
     const double dx = q[0] - p[0], dy = q[1] - p[1], l2 = dx * dx + dy * dy;
-    const long i0 = std::max(0L, static_cast<long>(std::floor((std::min(p[0], q[0]) - r - x0_) / pas_)));
-    const long i1 = std::min(nx_ - 1, static_cast<long>(std::ceil((std::max(p[0], q[0]) + r - x0_) / pas_)));
-    const long j0 = std::max(0L, static_cast<long>(std::floor((std::min(p[1], q[1]) - r - y0_) / pas_)));
-    const long j1 = std::min(ny_ - 1, static_cast<long>(std::ceil((std::max(p[1], q[1]) + r - y0_) / pas_)));
+    const auto [i0, i1, j0, j1] = Boite(p, q, r);
     // Along each row, only the cells within reach of the stretch of the segment whose y comes
     // within r of the row's (a cell's side more, against rounding): the others lie farther.
     const double rr = r + pas_;
@@ -219,6 +221,8 @@ class Degage {
 
   // Cells a side of a tile.
   static constexpr long kTuile = 16;
+  // The tile of the cell in column i, row j.
+  size_t Tuile(long i, long j) const { return static_cast<size_t>(j / kTuile * tx_ + i / kTuile); }
 
   double rayon_, pas_, x0_, y0_;
   long nx_, ny_, tx_ = 0;
