@@ -1166,8 +1166,13 @@ std::string AvertissementBarreLaissee(const ModeleDocument& doc) {
       if (l.horsDAtteinte)
         diametres += ", hors d'atteinte de ce côté (derrière le Ø" + t(2 * l.rayonDevant) + ")";
       (l.horsDAtteinte ? horsDAtteinte : aPortee) = true;
-    } else
+    } else {
       texte += "\r\nFace avant en Z" + t(l.z1 - dz) + " non dressée : " + t(l.z0 - l.z1) + " mm de barre devant elle";
+      if (l.priseFinition > 0)
+        texte += "\r\nLa finition y entre en prolongeant le profil : elle prend cette barre sur " +
+                 Profondeur(l.priseFinition) + " mm en une passe, pour " + t(l.surepaisseur) +
+                 " mm de surépaisseur laissée par l'ébauche";
+    }
   if (!texte.empty())
     texte = "FACE AVANT NON DRESSEE" + texte +
             "\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la face avant, ou "

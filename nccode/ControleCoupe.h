@@ -137,6 +137,10 @@ struct BrutLaisse {
   // height, out of an insert's reach from the front. Turned from the other end.
   bool horsDAtteinte = false;
   double rayonDevant = 0;
+  // (the front face) A finishing after a roughing run out in front of the face, through that
+  // bar: the most it takes of it in one pass (mm), and the allowance the roughing left it
+  // (surepaisseur, the larger of across the axis and along it); 0: none takes more than that.
+  double priseFinition = 0, surepaisseur = 0;
 };
 
 class ControleCoupe {

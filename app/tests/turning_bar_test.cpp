@@ -815,3 +815,69 @@ TEST(TournageBarre, ABoreRoughingIsToldTheClearanceThatCodesItAndWhatItLeaves) {
     if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
   }
 }
+
+namespace {
+
+// A pin of our own: Ø10 with a 1 x 45° chamfer on its front edge (Ø8 at its face, Z0), to Z-20,
+// then a Ø16 head to its back at Z-30; a Ø18 bar, 1 in front of its face.
+const Polygone kPion = {{0, 0}, {4, 0}, {5, -1}, {5, -20}, {8, -20}, {8, -30}, {0, -30}};
+
+}  // namespace
+
+// The pin's shank picked and widened round its outside, roughed and finished by the shaft's
+// template (the roughing's cycle G71 U0.6 W0.1, 0.3 on the radius and 0.1 along the axis):
+// - Widened round the loop, the profile starts at the chamfer's top edge: nothing faces the front. The
+//   roughing's contour comes in at X8 from Z2 and runs along it to Z0, so that its cycle leaves
+//   the bar at Ø8.6 (r 4.3) in front of the face, from Z1 back to its allowance Z0.1. The
+//   finishing comes in along the chamfer's own line, r = 4 - z, from X2 Z3: through that stub the
+//   bar around its tip is min(4.3 - r, 1 - z) = min(0.3 + z, 1 - z), 0.65 at Z0.35, where the
+//   roughing left it 0.3. Coded, the box that says the face is left says that too.
+// - Widened round the loop and on to the next face, the front face is in the profile: faced by the
+//   roughing down to its allowance (Z0.1), the finishing meets that allowance only; no box.
+// Each program runs through rs274 as a lathe to its end, clear of the pin and of the bar its feeds
+// leave.
+TEST(TournageBarre, AFinishingRunOutThroughAnUnfacedFrontSaysWhatItTakesThere) {
+  RS274_REQUIRE_OR_SKIP();
+  struct Cas {
+    const char* nom;
+    const char* boutons;
+    std::vector<std::string> boites, blocs;
+  };
+  const Cas cas[] = {
+      {"face laissee",
+       " button bSBoucle",
+       {"FACE AVANT NON DRESSEE\r\nFace avant en Z0 non dressée : 1 mm de barre devant elle\r\nLa finition y entre "
+        "en prolongeant le profil : elle prend cette barre sur 0.650 mm en une passe, pour 0.3 mm de surépaisseur "
+        "laissée par l'ébauche\r\nAucune opération du programme ne la dresse : élargir la sélection du profil à la "
+        "face avant, ou lui ajouter une opération de dressage"},
+       {"G71P140Q200 U0.6 W0.1 F0.25", "G1 X8 Z2 F0.25", "Z0", "X10 Z-1", "G1 X2 Z3 F0.1", "X10 Z-1"}},
+      {"face prise",
+       " button bSBoucle button bSDroite",
+       {},
+       {"G71P140Q210 U0.6 W0.1 F0.25", "G1 X0 Z2 F0.25", "Z0", "X8", "X10 Z-1", "G0 X0 Z1", "G1 Z0 F0.1", "X8",
+        "X10 Z-1"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::ostringstream s;
+    s << Debut("pion", 5, -10, 1, true, {}) << "select face pion-1 Axe\ndialog";
+    s << c.boutons;
+    s << " button bOK\ndialog double \"ListEU=Arbre\" button OK\ncommand Opérations d'usinage\n" << kCoder;
+    const auto r = Lancer("pion", c.nom, kPion, s.str());
+    ASSERT_TRUE(r.fin.finie && r.fin.normale && r.fin.code == 0) << r.fin.erreurs << r.fin.log;
+    EXPECT_EQ(Boites(r.fin.log), c.boites) << r.fin.log;
+    ASSERT_TRUE(fs::exists(r.programme)) << r.fin.log;
+    // The blocks worked out above, in this order.
+    const auto lignes = ardel_session::Blocs(r.programme);
+    size_t k = 0;
+    for (const auto& l : lignes)
+      if (k < c.blocs.size() && l.find(" " + c.blocs[k]) != std::string::npos) ++k;
+    EXPECT_EQ(k, c.blocs.size()) << (k < c.blocs.size() ? c.blocs[k] : "") << "\n" << Read(r.programme);
+    std::string faute;
+    const auto mouvements = Rs274(r, faute);
+    EXPECT_EQ(faute, "");
+    EXPECT_GT(mouvements.size(), 10u);
+    for (const auto& f : Tenir(mouvements, kPion, 9, 1, -30)) ADD_FAILURE() << f;
+    if (!::testing::Test::HasFailure() && !std::getenv("ARDEL_GARDE")) fs::remove_all(r.dir);
+  }
+}

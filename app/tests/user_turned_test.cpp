@@ -443,8 +443,10 @@ TEST(TournageReel, AnUndercutTheRoughingAndTheFinishingPassOverIsSaid) {
 // the front face. The Ø15 picked and widened forwards to the chamfer, roughed and finished as
 // proposed: both passes end where the round starts, Z-27.5, and rise from there (X15 Z-27.5,
 // then X25). The round behind, Z-27.5 to the part's back at Z-28, stays under the bar's Ø17,
-// 0.5 long: said with the front face left unfaced. The program runs through rs274 to its end,
-// no point of its moves in the pin.
+// 0.5 long: said with the front face left unfaced. So is what the finishing takes of the bar in
+// front of that face, led in along the chamfer's line r = 6.5 - z through the stub the roughing
+// left at r 6.8 (its 0.3) from the bar's face at Z1: min(0.3 + z, 1 - z), 0.65 at Z0.35. The
+// program runs through rs274 to its end, no point of its moves in the pin.
 TEST(TournageReel, AStretchLeftAtTheBarsSizeAtThePartsBackIsSaid) {
   const fs::path tmp = fs::temp_directory_path() / ("tete " + std::to_string(getpid()) + ".step");
   userparts::WriteStep(userparts::TurnedRounded({{0, 0, 0, 0, 0},
@@ -462,6 +464,8 @@ TEST(TournageReel, AStretchLeftAtTheBarsSizeAtThePartsBackIsSaid) {
   const auto boites = Boites(r.fin.log);
   ASSERT_EQ(boites.size(), 1u) << r.fin.log;
   EXPECT_EQ(boites[0].rfind(std::string(kFaceNonDressee) +
+                                "La finition y entre en prolongeant le profil : elle prend cette barre sur 0.650 mm en "
+                                "une passe, pour 0.3 mm de surépaisseur laissée par l'ébauche\r\n"
                                 "Aucune opération du programme ne la dresse : élargir la sélection du profil à la face "
                                 "avant, ou lui ajouter une opération de dressage\r\n\r\nDIAMETRE NON TOURNE\r\n"
                                 "De Z-27.5 à Z-28 : Ø15 laissé au Ø17 de la barre (X17)\r\n",

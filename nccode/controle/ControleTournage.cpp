@@ -1034,6 +1034,25 @@ std::optional<nc::Penetration> PriseDansLaBarre(const BarreEntamee& barre, const
   return pire;
 }
 
+double PriseDevantLaFace(const BarreEntamee& barre, const nc::MouvementCN& m, double zFace, double pas) {
+  if (m.rapide || (m.sens == 0 && std::max(m.z0, m.z1) <= zFace)) return 0;
+  const Trajet t(m, pas);
+  double pire = 0;
+  int kPire = -1;
+  for (int k = 0; k <= t.n; ++k)
+    if (const auto p = t.Point(k); p[1] > zFace)
+      if (const double d = barre.Prise(p[0], p[1], true); d > pire) pire = d, kPire = k;
+  if (kPire < 0) return 0;
+  // The deepest lies between the samples either side of the deepest one: read there a fiftieth
+  // of a step apart.
+  constexpr int kFin = 50;
+  const Trajet fin(m, pas / kFin);
+  const int debut = std::max(0, (kPire - 1) * fin.n / t.n), bout = std::min(fin.n, (kPire + 1) * fin.n / t.n + 1);
+  for (int k = debut; k <= bout; ++k)
+    if (const auto p = fin.Point(k); p[1] > zFace) pire = std::max(pire, barre.Prise(p[0], p[1], true));
+  return pire;
+}
+
 CorpsOutil CorpsDe(const ModeleOutil& o) {
   CorpsOutil c;
   if (!(o.DiamCorps > 0)) return c;
@@ -1344,6 +1363,8 @@ void ControleTournage::DebutProgramme(const ModeleDocument&) {
   barres_.clear();
   profils_.clear();
   surepaisseurs_.clear();
+  surepEbauche_.clear();
+  priseDevant_.clear();
 }
 
 const SectionTournee* ControleTournage::Section(const std::string& nom) {
@@ -1401,6 +1422,8 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
   const double passeOutil = outil ? std::max(0.0, outil->ApMaxi) : 0;
   if (barre && op.Typoper == 111)
     admise = PriseFinition(section, surepaisseurs_[entite->NomComposant], passeOutil);
+  const bool finitionApresEbauche = barre && section && exterieur && op.Typoper == 111 &&
+                                    surepaisseurs_[entite->NomComposant] > 0;
   // A boring bar's body, held in the bore.
   const CorpsOutil corps = outil && !exterieur && op.Typoper < 140 && op.Typoper != 104 && op.Typoper != 105
                                ? CorpsDe(*outil)
@@ -1489,12 +1512,25 @@ std::optional<nc::Penetration> ControleTournage::Controler(const ModeleDocument&
         return pire;
       }
     }
+    // A finishing after a roughing led in along its profile's first element through the bar
+    // still standing in front of the part's face (nothing faced it): within its tool's depth of
+    // cut it is coded, but there it takes more than the allowance the roughing left; kept to be
+    // said with the face.
+    if (finitionApresEbauche && !rapide && !mouvements[i].contourCycle) {
+      const double d = PriseDevantLaFace(*barre, m, section->Avant(), kPas);
+      if (d > surepaisseurs_[entite->NomComposant] + kTolerancePrise) {
+        double& pris = priseDevant_[entite->NomComposant];
+        pris = std::max(pris, d);
+      }
+    }
     // What the feed cut of the bar, the tool's radius around it for a tool in the axis.
     if (!rapide && barre) barre->Couper(Trajet(m, kPas, exterieur ? 0 : rayonOutil), exterieur);
   }
   if (op.Typoper == 110) {
     double& s = surepaisseurs_[entite->NomComposant];
     s = std::max(s, std::max(0.0, op.SurepXY) + std::max(0.0, op.SurepZ));
+    double& e = surepEbauche_[entite->NomComposant];
+    e = std::max({e, op.SurepXY, op.SurepZ});
   }
   return std::nullopt;
 }
@@ -1749,7 +1785,13 @@ std::vector<nc::BrutLaisse> ControleTournage::BarreLaissee(const ModeleDocument&
         laisse.rayonBarre = std::max(laisse.rayonBarre, reste);
       }
     }
-    if (longueur >= kLongueurLaissee - 1e-9) out.push_back(laisse);
+    if (longueur >= kLongueurLaissee - 1e-9) {
+      if (const auto f = priseDevant_.find(nom); f != priseDevant_.end()) {
+        laisse.priseFinition = f->second;
+        laisse.surepaisseur = surepEbauche_[nom];
+      }
+      out.push_back(laisse);
+    }
     // The part's outside along its length, within the bar: where the bar still stands whole over
     // a smaller diameter of the part, no operation turned it. Only said of a program that turned
     // a profile of the part's outside: one that makes a groove or a thread alone leaves the

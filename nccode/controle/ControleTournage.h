@@ -201,6 +201,10 @@ std::optional<nc::Penetration> AretesDansLaPiece(const SectionTournee& section, 
 std::optional<nc::Penetration> PriseDansLaBarre(const BarreEntamee& barre, const nc::MouvementCN& m, bool exterieur,
                                                 double admise, double pas = 0.05);
 
+// The most an outside feed takes in one pass (BarreEntamee::Prise) of what is left of the bar in
+// front of the part's front face at `zFace` (mm); 0 when it keeps behind the face.
+double PriseDevantLaFace(const BarreEntamee& barre, const nc::MouvementCN& m, double zFace, double pas = 0.05);
+
 // The body of a boring bar: a cylinder of `diametre` along the axis behind its insert (towards the
 // front, out of the bore), its own axis `deport` from the insert's tip towards the lathe's axis,
 // from `debut` to `fin` behind the tip (mm). From the tool's record: its body diameter
@@ -273,6 +277,12 @@ private:
   // roughings so far left for a finishing to take; a finishing may take the bar's own allowance
   // over the part too (its radius over the part's widest, its face in front of the part's).
   std::map<std::string, double> surepaisseurs_;
+  // For each component, the larger of the allowances across the axis and along it that its
+  // roughings so far left.
+  std::map<std::string, double> surepEbauche_;
+  // For each component, the most a finishing after its roughing took in one pass of the bar still
+  // standing in front of the part's front face, beyond what the roughing left it.
+  std::map<std::string, double> priseDevant_;
   Brouillon brouillon_;
   const SectionTournee* Section(const std::string& nom);
   BarreEntamee* BarreDe(const ModeleDocument& doc, const std::string& nom);
