@@ -187,7 +187,6 @@ std::string Codage::Coder() {
     e.substitution = false;
     e.rapide = false;
     e.suspendTemps = false;
-    e.reprise = e.blocOmis = false;
     e.corpsOperation = false;
     e.tempsCoupeOutil = e.tempsHorsCoupeOutil = 0;
     e.tempsCoupeProgramme = e.tempsHorsCoupeProgramme = 0;

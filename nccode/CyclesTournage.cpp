@@ -310,16 +310,13 @@ bool CodageFinitionGorge(rt::ValueCollection& l) {
       V(8083) = -V(8083);
       V(8011) = X(partieB, 2);
       V(8013) = Z(partieB, 2);
-      e.reprise = true;
       const std::int16_t debut = RechercheSyntaxe(10);
-      e.reprise = false;
       if (debut == 0) return false;
       r = MouvementsSuspendus(partieB, 14);
     }
     CalculTempsTournage(l);
     return r;
   } catch (const rt::RuntimeError& err) {
-    Etat().reprise = false;
     Echec("Codage Finition gorge", err);
     return false;
   }

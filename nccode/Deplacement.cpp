@@ -491,12 +491,9 @@ bool CodageDeplacement(rt::ValueCollection& lv, int s) {
           e.V(8012) = l(k + 10) * 1000 - e.V(8059);
           e.V(8013) = l(k + 11) * 1000 - e.V(8060);
           if (dist > 0.1) {
-            // A new approach of the same operation: its start syntax again, but not the
-            // comment that names the operation (Syntaxe.cpp).
-            e.reprise = true;
+            // A new approach of the same operation: its start syntax again, whole.
             AnnulationCompensation();
             r = Ecrire(10);
-            e.reprise = false;
           } else {
             e.V(8001) = e.V(8011);
             e.V(8002) = e.V(8012);

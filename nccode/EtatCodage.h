@@ -46,8 +46,6 @@ struct EtatCodage {
   bool substitution = false;               // while sub-syntax 2006 is written
   bool rapide = false;                     // non-productive moves (approach, retract)
   bool suspendTemps = false;               // the coders add their own times
-  bool reprise = false;                    // a later approach inside the same operation
-  bool blocOmis = false;                   // the current block is not written
   // What the operation wrote that the compensation side V8083 chose (a variant whose condition
   // reads it, with the syntax it belongs to) or computed (a word whose expression reads it).
   bool correctionEcrite = false;

@@ -270,11 +270,7 @@ bool EvaluationMot(PPWord& w) {
   auto& e = Etat();
   try {
     if (w.Numero == 7000) {
-      if (e.blocOmis) {
-        // Nothing of the block is written and its number is given back.
-        if (e.etatLigne > 0) e.V(8065) -= e.pp.IncrementBloc;
-        e.blocOmis = false;
-      } else if (e.etatLigne > 1) {
+      if (e.etatLigne > 1) {
         EcrireLigne();
         // A block of the operation's own that moves the tool: not a rapid, a corrector change,
         // nor a cycle's repositioning.
@@ -329,12 +325,8 @@ bool EvaluationMot(PPWord& w) {
         const PPToken& k = w.Expression(1);
         if (w.Saisie == 1) texte = k.Chaine;
         else if (k.Code > 0) texte = FormatAlpha(e.T(k.Code), w.Longueur, w.Cadrage);
-        // The comment naming the operation is written once per operation, not again at each
-        // later approach of its profiles: the block that holds it is dropped.
-        if (e.reprise && w.Saisie != 1 && k.Code == 9003) e.blocOmis = true;
       }
     }
-    if (e.blocOmis) return true;
     if (v < 999999 &&
         (w.Modal == 0 || w.Actif == 0 || std::fabs(v - w.DerniereValeur) > 0.001)) {
       if (w.Espace == 1) e.ligne += ' ';

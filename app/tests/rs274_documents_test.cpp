@@ -1006,7 +1006,7 @@ const AccostagePoche kAccostagesPoche[] = {
     {"rampe", 3, 8, 10, 0, {" G0 X60 Y-14.01\r", " G1 Y-9 F570\r", " Y-8\r", " Z0 F200\r", " Y0 Z-8\r"}},
     {"arc_tangent", 4, 2, 10, 0, {" G0 X72.081 Y-5\r", " G0 Z-8\r", " G42 D2\r", " X90\r"}},
     {"tangent_evase", 0, 8, 4, -8, {" G42 D2\r"}},
-    {"normal_evase", 1, 8, 4, -8, {" G0 X69.094 Y-16.35\r", " G0 Z-4\r", " G1 X56.533 Y-13\r", " X80.906 Y-16.35\r"}},
+    {"normal_evase", 1, 8, 4, -8, {" G0 X69.094 Y-16.35\r", " G0 Z-4\r", " G1 X56.533 Y-13 F570\r", " X80.906 Y-16.35\r"}},
     {"axial_evase", 2, 0, 4, -8, {" X58.667 Y-5\r", " Z-4 F200\r"}},
     {"rampe_evase", 3, 8, 4, -8, {" G42 D2\r"}},
     {"arc_tangent_evase", 4, 2, 4, -8, {" G42 D2\r"}},

@@ -54,7 +54,6 @@ protected:
     e.avanceCourante = 0;
     e.outilEnCours = false;
     e.suspendTemps = e.rapide = e.substitution = false;
-    e.reprise = e.blocOmis = false;
     while (e.profils.Count() > 0) e.profils.Remove(1);
     e.pp.Clear();
     e.V(8145) = 1;

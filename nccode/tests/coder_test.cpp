@@ -241,10 +241,10 @@ TEST_F(Coder, GoldenProgramIsAcceptedByAnRs274Interpreter) {
   EXPECT_NE(canon.find("PROGRAM_END"), std::string::npos) << canon;
 }
 
-// A pocket whose two rings start 30 mm apart: the second ring is reached by a new approach
-// (the operation's start syntax again), which brings the spindle, coolant and approach words
-// but not a second comment naming the operation; the block numbers run on without a gap.
-TEST_F(Coder, OperationCommentOncePerOperation) {
+// A pocket whose two rings start 30 mm apart: the second ring is reached by a new approach,
+// the operation's start syntax written again whole: the block naming the operation, with its
+// own number, and the feed it cancels, written again on the first feed move after it.
+TEST_F(Coder, OperationStartWrittenWholeAtEachApproach) {
   auto doc = DocumentFraisage();
   while (doc->Operations->Count() > 0) doc->Operations->Remove(1);
   auto poche = Operation(1, 11, 1, 20);
@@ -265,9 +265,12 @@ TEST_F(Coder, OperationCommentOncePerOperation) {
   const std::string chemin = codeur.Coder();
   for (const auto& b : boxes.calls) ADD_FAILURE() << b.title << ": " << b.text;
   ASSERT_FALSE(chemin.empty());
-  int commentaires = 0, approches = 0, numero = 0;
-  for (const auto& l : rt::ReadLines(chemin)) {
-    if (l.find("(OPERATION POCHE OP1)") != std::string::npos) ++commentaires;
+  const auto lignes = rt::ReadLines(chemin);
+  std::vector<size_t> commentaires;
+  int approches = 0, numero = 0;
+  for (size_t i = 0; i < lignes.size(); ++i) {
+    const std::string& l = lignes[i];
+    if (l.find("(OPERATION POCHE OP1)") != std::string::npos) commentaires.push_back(i);
     if (l.find(" G0 X") != std::string::npos) ++approches;
     if (l.size() > 1 && l[0] == 'N') {
       const int n = std::stoi(l.substr(1));
@@ -277,8 +280,15 @@ TEST_F(Coder, OperationCommentOncePerOperation) {
       numero = n;
     }
   }
-  EXPECT_EQ(commentaires, 1);
+  ASSERT_EQ(commentaires.size(), 2u);
   EXPECT_EQ(approches, 2);  // (0, 0) and (30, 0), each from the safety Z
+  // The comment block cancels the feed word: the first feed move after each comment writes it.
+  for (size_t k : commentaires) {
+    size_t i = k + 1;
+    while (i < lignes.size() && lignes[i].find(" G1") == std::string::npos) ++i;
+    ASSERT_LT(i, lignes.size());
+    EXPECT_NE(lignes[i].find(" F"), std::string::npos) << lignes[i];
+  }
 }
 
 }  // namespace

@@ -186,15 +186,17 @@ protected:
     return chemin.empty() ? std::vector<std::string>{} : rt::ReadLines(chemin);
   }
 
-  // The blocks of one operation: from its "(OPERATION ...)" line to the next one.
+  // The blocks of one operation: from its "(OPERATION ...)" line to the next operation's. An
+  // operation approached again names itself again: its own line is passed over.
   static std::vector<Bloc> Operation(const std::vector<std::string>& lignes,
                                      const std::string& titre) {
     std::vector<Bloc> blocs;
     bool dedans = false;
     for (const auto& l : lignes) {
       if (l.find("(OPERATION ") != std::string::npos) {
-        if (dedans) break;
-        dedans = l.find("(OPERATION " + titre + ")") != std::string::npos;
+        const bool elle = l.find("(OPERATION " + titre + ")") != std::string::npos;
+        if (dedans && !elle) break;
+        dedans = elle;
         continue;
       }
       if (dedans) blocs.push_back(Lire(l));
@@ -338,7 +340,8 @@ TEST_F(CyclesTournage, ThreadsGroovesAndDrillingOfTheExample) {
 // the groove in opposite directions, the +Z wall's down with the compensation on the right
 // (G42, as the contour run towards -Z), the -Z wall's on the left (G41); neither the side nor
 // the corrector changes under compensation: G40 ends the first pass, the corrector is called,
-// and the second pass is approached and compensated anew.
+// and the second pass is approached anew, the operation's start written again whole (its
+// comment naming it again), and compensated anew.
 TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
   for (int cor2 : {0, 6}) {
     SCOPED_TRACE(cor2);
@@ -363,7 +366,7 @@ TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
       z = zc;
     }
     // The words of compensation and corrector in their order, from the block before the
-    // operation's comment (a corrector called at its start) to its end.
+    // operation's first comment (a corrector called at its start) to its end.
     std::string suite;
     for (size_t k = 1; k < lignes.size(); ++k) {
       if (lignes[k].find("(OPERATION GORGE FINITION)") == std::string::npos) continue;
@@ -373,7 +376,11 @@ TEST_F(CyclesTournage, GrooveFinishedByABladeKeepsItBetweenTheWalls) {
           if (A(b, g)) suite += " G" + std::to_string(g);
         if (b.mots.count('T')) suite += " T" + std::to_string(static_cast<int>(b.mots.at('T')));
       }
+      break;
     }
+    EXPECT_EQ(std::count_if(lignes.begin(), lignes.end(),
+                            [](const std::string& l) { return l.find("(OPERATION GORGE FINITION)") != std::string::npos; }),
+              2);
     if (cor2 == 0) {
       EXPECT_EQ(descentes, (std::vector<double>{-26, -27}));
       EXPECT_EQ(suite, " G42 G40 G41 G40");
