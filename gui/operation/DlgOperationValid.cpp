@@ -89,12 +89,7 @@ void DlgOperationForm::RefuseOutilNonDefini(long r) {
   const auto& op = *DocOper().Operations->Item(LignesOper->Item(r).OpPos);
   double diametre = 0;
   if (ContrainteOutilTrou(op.Typoper, *doc->GeomCour) != ContrainteTrou::Aucune) diametre = DiametreTrouOutil(op);
-  // "Remplacer" gives the tool to the operation on show: the one at fault is shown first.
-  if (r != NumOper) {
-    std::int16_t ligne = static_cast<std::int16_t>(r);
-    InitListeOperations(ligne);
-    AfficheOperation();
-  }
+  // The list stays on the operation on show: the message names the one at fault.
   Avertit(TexteOutilNonDefini(op.NomOper, diametre));
 }
 

@@ -16,7 +16,7 @@ std::string TexteOutilNonDefini(const std::string& nomOper, double diametreTrou)
   std::string t = "Outil Non Défini\r\nOpération " + nomOper;
   if (diametreTrou > 0) t += " (trou de diamètre " + corvane::FormatNombre(diametreTrou) + ")";
   return t + " : aucun outil\r\nCréer l'outil avec « Nouvel outil », le choisir dans « Outils existants » et le "
-             "donner à cette opération, affichée, avec « Remplacer ».";
+             "donner à cette opération, une fois affichée, avec « Remplacer ».";
 }
 
 std::string TexteAucuneOperation(const std::string& designation, int typeEU, bool modeles, bool nouvelles) {

@@ -171,7 +171,7 @@ TEST(TextesRefus, RowWithoutToolAndEmptyList) {
   EXPECT_EQ(TexteOutilNonDefini("PERCAGE", 40),
             "Outil Non Défini\r\nOpération PERCAGE (trou de diamètre 40) : aucun outil\r\n"
             "Créer l'outil avec « Nouvel outil », le choisir dans « Outils existants » et le donner à cette "
-            "opération, affichée, avec « Remplacer ».");
+            "opération, une fois affichée, avec « Remplacer ».");
   EXPECT_EQ(TexteOutilNonDefini("CONTOUR", 0).rfind("Outil Non Défini\r\nOpération CONTOUR : aucun outil\r\n", 0), 0u);
   EXPECT_NE(TexteOutilNonDefini("PERCAGE", 12.5).find("PERCAGE (trou de diamètre 12.5) : "), std::string::npos);
   struct Cas { const char* designation; int type; bool modeles, nouvelles; const char* attendu; } const cas[] = {

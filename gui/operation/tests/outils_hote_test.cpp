@@ -10,6 +10,7 @@
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -285,8 +286,8 @@ TEST_F(OutilsHote, FaceOfAnEntityOpensItInsteadOfMakingASecond) {
 
 // The example plate's Ø6 blind hole, which no tool of the phase drills: the drilled-hole
 // template's Ø8.5 drill does not fit it, so its drilling row has no tool ("*ND*") and OK refuses,
-// naming the operation and the hole and saying what to do, with that row shown. Done as the box
-// says: "Nouvel outil" adds the library's Ø6 drill to the phase and to "Outils existants",
+// naming the operation and the hole and saying what to do. Done as the box says: the row shown
+// by a click in the list of operations, "Nouvel outil" adds the library's Ø6 drill to the phase and to "Outils existants",
 // picked; "Remplacer" gives it to the row; OK writes the entity. The phase then holds the drill
 // once: no second copy in the document, in the list of the dialog opened again, nor in the saved
 // document (the template's spot drill is the only other tool OK adds).
@@ -352,7 +353,12 @@ TEST_F(OutilsHote, NewToolThenReplaceGivesTheRowWithoutToolItsToolOnce) {
       refus = rec.calls;
     }
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->NumOper, 2);  // the row at fault on show: "Remplacer" gives it the tool
+    // The box is all: the operation on show stays on show. The user shows the row at fault by
+    // clicking it in the list of operations, for "Remplacer" to give it the tool.
+    EXPECT_EQ(f->NumOper, 1);
+    QTest::mouseClick(f->flexLop->viewport(), Qt::LeftButton, {},
+                      f->flexLop->visualItemRect(f->flexLop->item(1, 0)).center());
+    EXPECT_EQ(f->NumOper, 2);
 
     f->bNewOutil->click();
     EXPECT_EQ(doc->Outils->Count(), avant + 1);
@@ -384,7 +390,7 @@ TEST_F(OutilsHote, NewToolThenReplaceGivesTheRowWithoutToolItsToolOnce) {
   EXPECT_EQ(refus[0].text, "Outil Non Défini\r\n"
                            "Opération PERCAGE (trou de diamètre 6) : aucun outil\r\n"
                            "Créer l'outil avec « Nouvel outil », le choisir dans « Outils existants » et le donner "
-                           "à cette opération, affichée, avec « Remplacer ».");
+                           "à cette opération, une fois affichée, avec « Remplacer ».");
 
   // The new drill once, drilling the hole; the template's spot drill the only other tool added.
   auto Forets = [&](const ModeleDocument& d) {

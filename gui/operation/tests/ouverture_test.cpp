@@ -263,7 +263,8 @@ TEST_F(Ouverture, ToolOutsideThePhaseLeavesARowWithoutToolThatOKRefuses) {
                                       0),
               0u)
         << boxes.Last().text;
-    EXPECT_EQ(f.NumOper, 2);
+    // Only the box: the operation on show stays on show, the dialog open.
+    EXPECT_EQ(f.NumOper, 1);
     EXPECT_TRUE(f.isVisible());
   });
   EXPECT_EQ(doc->Entites->Item(p)->colIDOper->Count(), 2);

@@ -153,10 +153,12 @@ TEST_F(Confirmation, RefusalsKeepTheDialogOpen) {
   f->tbEU->setText("Gorge");
   f->LignesOper->Item(2).OutPos = 0;
   f->OK_Click();
-  // The row at fault named (no hole: no diameter) and shown, for "Remplacer" to act on it.
+  // The row at fault named (no hole: no diameter); the message is all: the operation on show
+  // stays on show.
   EXPECT_EQ(rec.Last().text, TexteOutilNonDefini("Op 2", 0));
   EXPECT_EQ(rec.Last().text.rfind("Outil Non Défini\r\nOpération Op 2 : aucun outil\r\n", 0), 0u) << rec.Last().text;
-  EXPECT_EQ(f->NumOper, 2);
+  EXPECT_EQ(rec.Last().title, "AVERTISSEMENT ARDEL");
+  EXPECT_EQ(f->NumOper, 1);
   f->LignesOper->Clear();
   f->OK_Click();
   EXPECT_EQ(rec.Last().text.rfind("Aucune opération n'est définie\r\n", 0), 0u) << rec.Last().text;
