@@ -984,18 +984,21 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           // one above it by what the draft takes over the height between them. The walls go on
           // down as long as each level's section stays on the line the levels above it draw (at
           // least three levels on one line: two alone may be a wall's and a round's); their slope
-          // is read from the top down to the last of them.
+          // is read from the lowest level of the widest section down to the last of them. Levels
+          // over the part's top (in a block) take the section of the level below them: the widest,
+          // from where the walls start down.
           double pente = 0;
           auto section = [&](size_t k) { return sections.at(zs[k]); };
-          if (bas == 0 && zs.size() >= 3) {
-            double p = (section(0) - section(1)) / (zs[0] - zs[1]);
+          if (bas + 2 < zs.size()) {
+            const size_t b0 = bas;
+            double p = (section(b0) - section(b0 + 1)) / (zs[b0] - zs[b0 + 1]);
             if (p > 0 && p <= kPenteParoiMaxi) {
-              size_t k = 1;
+              size_t k = b0 + 1;
               while (k + 1 < zs.size() && section(k + 1) >= section(k) - p * (zs[k] - zs[k + 1]) - kJeuDepouille) {
                 ++k;
-                p = (section(0) - section(k)) / (zs[0] - zs[k]);
+                p = (section(b0) - section(k)) / (zs[b0] - zs[k]);
               }
-              if (k >= 2 && p > 0) {
+              if (k >= b0 + 2 && p > 0) {
                 bas = k;
                 pente = p;
               }

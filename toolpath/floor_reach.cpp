@@ -665,6 +665,64 @@ bool ProfilLibre(const Profil& p, const Tenue& t) {
   return true;
 }
 
+// The ring a contour's profile runs on its own level (its lowest), its leads left aside: its level
+// moves from the first point it comes back to, to its last coming back there; every element's
+// ends and its arcs every few degrees (metres). Empty when it closes on no point.
+std::vector<std::array<double, 2>> Anneau(const Profil& p) {
+  double z = std::numeric_limits<double>::infinity();
+  for (const auto& r : p.recs)
+    if (r[0] > -2) z = std::min(z, r[3]);
+  std::vector<size_t> elements;
+  for (size_t k = 0; k + 1 < p.recs.size(); ++k)
+    if (p.recs[k][0] > -2 && p.recs[k + 1][0] > -2 && Element(p.recs[k], p.recs[k + 1]).Niveau() &&
+        std::fabs(p.recs[k][3] - z) < kNiveau)
+      elements.push_back(k);
+  auto pareil = [&](size_t a, size_t b) {
+    return std::hypot(p.recs[a][1] - p.recs[b][1], p.recs[a][2] - p.recs[b][2]) < 1e-7;
+  };
+  // The elements from the one starting at the ring's point to the one ending on it.
+  size_t debut = 0, fin = 0;
+  for (size_t i = 0; i < elements.size() && fin == 0; ++i)
+    for (size_t j = elements.size(); j-- > i;)
+      if (pareil(elements[i], elements[j] + 1)) {
+        debut = i, fin = j + 1;
+        break;
+      }
+  std::vector<std::array<double, 2>> a;
+  for (size_t i = debut; i < fin; ++i) {
+    const Element e(p.recs[elements[i]], p.recs[elements[i] + 1]);
+    const int n = e.courbe ? std::max(1, static_cast<int>(std::ceil(std::fabs(e.balayage) / (kPi / 36)))) : 1;
+    for (int j = 0; j < n; ++j) {
+      const auto q = e.En(static_cast<double>(j) / n);
+      a.push_back({q[0], q[1]});
+    }
+  }
+  return a;
+}
+
+// How far the point (x, y) stands out of the closed ring `a` (metres): 0 within it.
+double HorsDeLAnneau(const std::vector<std::array<double, 2>>& a, double x, double y) {
+  if (a.size() < 3) return 0;
+  bool dedans = false;
+  double d = std::numeric_limits<double>::infinity();
+  for (size_t k = 0, j = a.size() - 1; k < a.size(); j = k++) {
+    const auto& p = a[j];
+    const auto& q = a[k];
+    if ((q[1] > y) != (p[1] > y) && x < (p[0] - q[0]) * (y - q[1]) / (p[1] - q[1]) + q[0]) dedans = !dedans;
+    const double ux = p[0] - q[0], uy = p[1] - q[1], l2 = ux * ux + uy * uy;
+    const double s = l2 > 0 ? std::clamp(((x - q[0]) * ux + (y - q[1]) * uy) / l2, 0.0, 1.0) : 0;
+    d = std::min(d, std::hypot(x - q[0] - s * ux, y - q[1] - s * uy));
+  }
+  return dedans ? 0 : d;
+}
+
+// How far the ring of profile `p` steps out of the ring of `dessus` (metres).
+double DepasseLAnneau(const Profil& p, const std::vector<std::array<double, 2>>& dessus) {
+  double d = 0;
+  for (const auto& q : Anneau(p)) d = std::max(d, HorsDeLAnneau(dessus, q[0], q[1]));
+  return d;
+}
+
 // mm to a tenth, as a user reads it.
 std::string AuDixieme(double mm) {
   const long d = std::lround(mm * 10);
@@ -718,11 +776,27 @@ double Elargissement(Elargis& e, size_t i, const Tenue& t) {
 // A contour under compensation: each profile of the centre's path kept whole, or run at the
 // least widened allowance that holds it clear, or left out; the contour's own with it.
 void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, const Tenue& t, const CoupeGardee& coupe,
-                   const ContourElargi& elargi, Bilan& b, double& bande) {
+                   const ContourElargi& elargi, Bilan& b, double& bande, PorteeCoupee& r) {
   Elargis e{elargi, centre.size(), {}};
   // Metres: how near the last profile's end the coder runs the next one on from it.
   constexpr double kReprise = 0.1e-3;
   std::vector<Profil> gardes, gardes2;
+  // Under its walls' stock, a level run further off them than the level above (widened) meets
+  // what that level left beyond its own ring, the whole height above: it is run no further out
+  // than that ring, five hundredths aside (the check lets the flutes' side take a sliver of
+  // three tenths). Read where each level has one profile of its own (no island).
+  constexpr double kHorsDuDessus = 0.05e-3;
+  std::map<long, int> parNiveau;
+  auto niveauDe = [](const Profil& p) {
+    double z = std::numeric_limits<double>::infinity();
+    for (const auto& r : p.recs)
+      if (r[0] > -2) z = std::min(z, r[3]);
+    return std::isfinite(z) ? std::lround(z / kNiveau) : std::numeric_limits<long>::min();
+  };
+  for (const auto& p : centre) ++parNiveau[niveauDe(p)];
+  double wDessus = 0;
+  long niveauDessus = std::numeric_limits<long>::min();
+  bool horsDesParois = false;
   for (size_t i = 0; i < centre.size(); ++i) {
     if (AvancementSuivi()) Avancer("Passe " + std::to_string(i + 1) + " / " + std::to_string(centre.size()));
     const Profil* p = &centre[i];
@@ -735,6 +809,21 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
       p = &r->second[i];
       libre = true;
       bande = std::max(bande, w);
+    }
+    const long niveau = niveauDe(centre[i]);
+    if (libre && w > 0 && wDessus > 0 && !gardes2.empty() && parNiveau[niveau] == 1 &&
+        parNiveau[niveauDessus] == 1 && niveau < niveauDessus) {
+      const auto dessus = Anneau(gardes2.back());
+      constexpr int kPlusLoin = 50;
+      for (int k = 1; k <= kPlusLoin && DepasseLAnneau(*p, dessus) > kHorsDuDessus; ++k) {
+        const double w2 = std::round(w * 10 + k) / 10;
+        const auto* r = e.A(w2);
+        if (!r || !ProfilLibre(r->second[i], t) || DepasseLAnneau(r->second[i], dessus) > kHorsDuDessus) continue;
+        q = &r->first[i];
+        p = &r->second[i];
+        w = w2;
+        bande = std::max(bande, w);
+      }
     }
     // The coder runs a profile that starts within a tenth of a millimetre of where the last one
     // kept ended on from it, its compensation kept on: no re-entry, the control turning about the
@@ -756,6 +845,13 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
         bande = std::max(bande, w);
         break;
       }
+    // The walls finished from the top down to the first level run off them or left out.
+    if (!libre || w > 0) {
+      horsDesParois = true;
+      if (libre) r.bandeMini = r.bandeMini > 0 ? std::min(r.bandeMini, w) : w;
+    } else if (!horsDesParois) {
+      r.zParoisFinies = static_cast<double>(niveau) * kNiveau * 1000;
+    }
     // The floor's length of the profile as it was: kept, or left (its place the zone left).
     for (size_t k = 0; k + 1 < centre[i].recs.size(); ++k) {
       const auto& recs = centre[i].recs;
@@ -777,6 +873,8 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
         if (el.Niveau() && std::fabs((*el.a)[3] - b.zFond) < kNiveau) b.gardee += el.Longueur();
       }
     if (!libre) continue;
+    wDessus = w;
+    niveauDessus = niveau;
     for (size_t k = 0; k + 1 < p->recs.size(); ++k)
       if (p->recs[k][0] > -2 && p->recs[k + 1][0] > -2) Couper(Element(p->recs[k], p->recs[k + 1]), 0, 1, coupe);
     gardes.push_back(*q);
@@ -863,7 +961,8 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   if (compense) {
     coupes = ps;
     coupes2 = centre;
-    GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande);
+    GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande, r);
+    if (!(bande > 0)) r.zParoisFinies = std::numeric_limits<double>::quiet_NaN();
   } else {
     coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000,
                           op.Accostage == 1 || op.Accostage == 2);

@@ -20,6 +20,7 @@
 // Millimetres for the callbacks and the report, metres in the path records.
 
 #include <functional>
+#include <limits>
 
 #include "runtime/values.h"
 
@@ -42,13 +43,17 @@ using ContourElargi = std::function<bool(double w, rt::ValueCollection& contour,
 // where the passes left out at the floor's level lie (their tool centres, mm), and the widest
 // widening of a contour's allowance run instead (mm, 0: none). Where nothing of the floor's own
 // passes was left out (`auDessus`), the passes left out on the levels above: where they lie, and
-// the lowest and highest of those levels (mm).
+// the lowest and highest of those levels (mm). A contour whose upper levels run on their walls
+// and the levels below widened or left out: the lowest level on the walls (mm, NaN: none, its
+// first level already off them) and the least widening of those below (mm).
 struct PorteeCoupee {
   bool coupee = false;
   double zFond = 0;
   double gardee = 1;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   double bande = 0;
+  double zParoisFinies = std::numeric_limits<double>::quiet_NaN();
+  double bandeMini = 0;
   bool auDessus = false;
   double zLaisseBas = 0, zLaisseHaut = 0;
 };

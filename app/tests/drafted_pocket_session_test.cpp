@@ -301,6 +301,13 @@ TEST(Ctc02Cavite, TheCavityFloorsContourCodesAlongItsDraftedWalls) {
 // had cleared ("S'ENFONCE ... X 21.488 Y 74.525 Z 2", refused at coding). Now each level over the
 // rim clears at least what the level under it clears, and the contour's levels there stay within
 // it: the phase codes, the block taken down level by level as the tools are held.
+// The contour's levels in the block (Z 32.235 .. -6.824, 9.765 apart from the block's top, Z 42)
+// read nothing within reach of the rim's outline and take the section of the first level under
+// it, Z -16.588, which stands on the drafted walls: those go on down the walls to where the held
+// D10 stops reaching them (its levels ran on the floor's edge, 34 mm off the walls, from Z -16.588
+// down: the widest section was read over the rim only). At Z -16.588 (h 273.412 over the floor)
+// the wall x 209.381 (175.706 + 25 + tan 2° x 248.412), X 434.396: the D10's centre 5.0 to 5.2
+// inside it. The box says down to which level the walls are finished.
 TEST(Ctc02Cavite, UnderABlockTheLevelsOverTheRimClearWhatTheLevelUnderItClears) {
   RS274_REQUIRE_OR_SKIP();
   const double o[3] = {-225.015, 0, 0};
@@ -319,6 +326,18 @@ TEST(Ctc02Cavite, UnderABlockTheLevelsOverTheRimClearWhatTheLevelUnderItClears) 
     for (const auto& p : rs274_check::Sample(m, 1))
       if (std::fabs(p.z) < 1e-3) pres = std::min(pres, std::hypot(p.x - 21.488, p.y - 74.525));
   EXPECT_LT(pres, 6);
+  double x = -std::numeric_limits<double>::infinity();
+  for (const auto& m : AvancesDuContour(r))
+    for (const auto& p : rs274_check::Sample(m, 5))
+      if (std::fabs(p.z + 16.588) < 1e-3 && p.y > 150 && p.y < 350) x = std::max(x, p.x);
+  EXPECT_GE(434.396 - x, 5.0);
+  EXPECT_LE(434.396 - x, 5.2);
+  EXPECT_NE(r.log.find("L'outil FRAISE 2T D10 laisse une bande de "), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find(" mm le long des parois, qu'il ne finit que jusqu'à Z -16.588 (plus bas, il passe de "),
+            std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("\nPour finir les parois et usiner le fond jusqu'à elles, prenez "), std::string::npos)
+      << r.log;
   Nettoyer(r);
 }
 

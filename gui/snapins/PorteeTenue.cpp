@@ -230,6 +230,8 @@ FondCoupe PorteeDuFond::Bilan(double dx, double dy) const {
   f.outil = outil_;
   f.gardee = portee_.gardee;
   f.bande = portee_.bande;
+  f.zParoisFinies = portee_.zParoisFinies;
+  f.bandeMini = portee_.bandeMini;
   f.x0 = portee_.x0 - dx, f.y0 = portee_.y0 - dy, f.x1 = portee_.x1 - dx, f.y1 = portee_.y1 - dy;
   if (portee_.auDessus)
     f.dessus0 = portee_.zLaisseBas - portee_.zFond, f.dessus1 = portee_.zLaisseHaut - portee_.zFond;
@@ -258,6 +260,18 @@ bool FondALaPorteeEnJeu(const rt::ValueCollection& g,
   return false;
 }
 
+namespace {
+// A contour's walls finished from their top down to a level only: where, and how far off them it
+// runs below.
+std::string ParoisFinies(const FondCoupe& c) {
+  if (!std::isfinite(c.zParoisFinies)) return "";
+  const std::string ecart = c.bandeMini > 0 && c.bandeMini < c.bande ? Mm(c.bandeMini) + " à " + Mm(c.bande)
+                                                                      : Mm(c.bande);
+  return ", qu'il ne finit que jusqu'à Z " + Mm(std::round(c.zParoisFinies * 1000) / 1000) +
+         " (plus bas, il passe de " + ecart + " mm d'elles)";
+}
+}  // namespace
+
 std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<FondCoupe>& coupes) {
   bool brut = false;
   for (const auto& c : coupes) brut = brut || c.brut;
@@ -275,7 +289,7 @@ std::string TexteFondALaPortee(const std::string& entite, double zFond, const st
     const std::string zone = " entre X " + arrondi(c.x0) + " et X " + arrondi(c.x1) + ", Y " + arrondi(c.y0) +
                              " et Y " + arrondi(c.y1);
     texte += "\r\nL'outil " + c.outil +
-             (c.bande > 0     ? " laisse une bande de " + Mm(c.bande) + " mm le long des parois"
+             (c.bande > 0     ? " laisse une bande de " + Mm(c.bande) + " mm le long des parois" + ParoisFinies(c)
               : c.dessus1 > 0 ? " laisse de la matière le long des parois de Z " + arrondi(zFond + c.dessus0) +
                                     " à Z " + arrondi(zFond + c.dessus1) + "," + zone + " (ses passes usinent " +
                                     std::to_string(pourcent) + " % du fond)"
@@ -288,7 +302,10 @@ std::string TexteFondALaPortee(const std::string& entite, double zFond, const st
     if (c.sortie > 0 && conseil.find(c.outil) == std::string::npos)
       conseil += (conseil.empty() ? "" : ", ") + c.outil + " sorti d'au moins " + Mm(c.sortie) + " mm de son porte-outil";
   }
-  texte += "\r\nPour usiner le fond jusqu'à ses parois, prenez " +
+  bool parois = false;
+  for (const auto& c : coupes) parois = parois || (c.bande > 0 && std::isfinite(c.zParoisFinies));
+  texte += std::string(parois ? "\r\nPour finir les parois et usiner le fond jusqu'à elles, prenez "
+                              : "\r\nPour usiner le fond jusqu'à ses parois, prenez ") +
            (conseil.empty() ? std::string("un outil qui sort davantage de son porte-outil") : "l'outil " + conseil) +
            ", ou usinez cette zone depuis une autre phase.";
   return texte;

@@ -113,6 +113,10 @@ struct FondCoupe {
   std::string outil;
   double gardee = 1;                        // the share of the floor's passes kept
   double bande = 0;                         // a contour's: how much further off the walls it runs (mm)
+  // A contour's walls finished from their top down to this level only (mm, NaN: the band from its
+  // first level), the levels below run off them by bandeMini to bande (mm).
+  double zParoisFinies = std::numeric_limits<double>::quiet_NaN();
+  double bandeMini = 0;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // mm: where the passes left out at the floor lie
   // mm over the floor: the lowest and highest levels of the passes left out, where none of the
   // floor's own were (the stock left along the walls above it; both 0: at the floor)

@@ -230,6 +230,49 @@ TEST(CouperALaPortee, ACompensatedProfileLeftOutRunsFurtherOffItsWall) {
   EXPECT_NEAR(r.x1, 20, 1e-9);
 }
 
+// A square pocket, walls at x, y = ±50, contoured at Z -10, -20 and -30 by a Ø10 under
+// compensation, each level a ring round it (the centre's half side 45 - w at widening w). The
+// held tool stands clear with its axis 5 off the walls at Z -10, 15.27 at Z -20 and 14.57 at
+// Z -30: widenings 10.3 and 9.6 found to the tenth. Run so, the ring at Z -30 would stand 0.7
+// further out than the one above, into the stock that level left beyond it, the whole height up
+// to it: it runs at 10.3 too, no further out. The walls are finished down to Z -10.
+TEST(CouperALaPortee, AWidenedLevelRunsNoFurtherOutThanTheWidenedLevelAboveIt) {
+  auto garde = [](double z) { return z > -15 ? 5.0 : z > -25 ? 15.27 : 14.57; };
+  const TenuLibreLeLong libre = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double z = std::min(z0, z1);
+    if (z > -5) return true;
+    return 50 - std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}) >= garde(z) - 1e-9;
+  };
+  auto chemins = [](double w, Chemin& contour, Chemin& centre) {
+    for (const double z : {-10.0, -20.0, -30.0})
+      for (auto [c, h] : {std::pair<Chemin*, double>{&contour, 50 - w}, std::pair<Chemin*, double>{&centre, 45 - w}})
+        c->Profil().P(0, 0, -h, z + 5).P(0, 0, -h, z).P(0, h, -h, z).P(0, h, h, z).P(0, -h, h, z).P(0, -h, -h, z)
+            .P(0, 0, -h, z).P(0, 0, -h, z + 5);
+  };
+  Chemin contour, centre;
+  chemins(0, contour, centre);
+  auto op = Operation(25, contour, &centre);
+  const PorteeCoupee r = CouperALaPortee(*op, libre, {}, [&](double w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
+    Chemin a, b;
+    chemins(w, a, b);
+    c1.Append(a.v.data(), a.v.size());
+    c2.Append(b.v.data(), b.v.size());
+    return true;
+  });
+  ASSERT_TRUE(r.coupee);
+  const auto q = Profils(*op->colTrajet2);
+  ASSERT_EQ(q.size(), 3u);
+  double demiCote[3] = {};
+  for (size_t i = 0; i < 3; ++i)
+    for (const auto& p : q[i]) demiCote[i] = std::max(demiCote[i], p[1]);
+  EXPECT_NEAR(demiCote[0], 45, 1e-9);
+  EXPECT_NEAR(demiCote[1], 34.7, 1e-9);
+  EXPECT_NEAR(demiCote[2], 34.7, 1e-9);
+  EXPECT_NEAR(r.bande, 10.3, 1e-9);
+  EXPECT_NEAR(r.bandeMini, 10.3, 1e-9);
+  EXPECT_NEAR(r.zParoisFinies, -10, 1e-6);
+}
+
 // The moves kept are told in order, the stretches left out never.
 TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
   Chemin c;

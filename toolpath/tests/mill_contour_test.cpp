@@ -1391,6 +1391,19 @@ bool MatiereDepouillee(double x, double y, double rayon, double z) {
   return HauteurDepouillee(AuBordDuFond(x, y) + rayon) > z;
 }
 
+// The centre path's farthest x along the side x 75 (y 20..60) at level z (mm).
+double XLeLongDuCoteEst(const rt::ValueCollection& c, double z) {
+  double x = -1e9;
+  for (long i = 9; i + 7 <= c.Count(); i += 8)
+    if (c.Item(i) > -2 && std::fabs(c.Item(i + 3) * 1000 - z) < 1e-6 && c.Item(i + 2) > 0.020 - 1e-9 &&
+        c.Item(i + 2) < 0.060 + 1e-9)
+      x = std::max(x, c.Item(i + 1) * 1000);
+  return x;
+}
+struct NiveauDepouille {
+  double z, x;
+};
+
 }  // namespace
 
 // The pocket's finishing contour with the Ø10, 20 deep in passes of 5 (levels 15, 10, 5 and 0
@@ -1416,17 +1429,9 @@ TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
   Run(recs);
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
   const rt::ValueCollection& c = *op.colTrajet2;
-  struct Niveau {
-    double z, x;
-  };
-  for (const Niveau n : {Niveau{-5, 75.34}, Niveau{-10, 75.09}, Niveau{-15, 74.84}, Niveau{-20, 70}}) {
-    double x = -1e9;
-    for (long i = 9; i + 7 <= c.Count(); i += 8)
-      if (c.Item(i) > -2 && std::fabs(c.Item(i + 3) * 1000 - n.z) < 1e-6 && c.Item(i + 2) > 0.020 - 1e-9 &&
-          c.Item(i + 2) < 0.060 + 1e-9)
-        x = std::max(x, c.Item(i + 1) * 1000);
-    EXPECT_NEAR(x, n.x, 1e-3) << "Z " << n.z;
-  }
+  for (const NiveauDepouille n : {NiveauDepouille{-5, 75.34}, NiveauDepouille{-10, 75.09},
+                                  NiveauDepouille{-15, 74.84}, NiveauDepouille{-20, 70}})
+    EXPECT_NEAR(XLeLongDuCoteEst(c, n.z), n.x, 1e-3) << "Z " << n.z;
   // Every point of the centre path, and the middle of every arc, at least the tool's radius from
   // the part at its level.
   for (long i = 9; i + 7 <= c.Count(); i += 8) {
@@ -1442,6 +1447,29 @@ TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
     if (l < 1e-9) continue;
     EXPECT_FALSE(MatiereDepouillee(cx + r * mx / l, cy + r * my / l, 5 - 1e-3, pz + 1e-3)) << "arc " << px << " " << py;
   }
+}
+
+// The same pocket 25 deep under a block 5 over the part's top: its first level, at the walls' top
+// (Z 0), reads nothing within reach and is cleared within the section of the level below (Z -5,
+// 75.34). The drafted walls go on from there down to the rounds' top, each level on its own
+// section as without the block: 75.09 at Z -10, 74.84 at Z -15. Before, only the levels of the
+// widest section (Z 0 and -5) were on the walls and the others ran on the floor's edge (x 70): a
+// skin of 5.25 and 5 mm along the walls at Z -10 and -15.
+TEST_F(Contour, ADraftedPocketsWallsUnderABlockRunOnTheirSectionsFromTheTopDown) {
+  op.Typoper = 25;
+  op.Profondeur = 25;
+  op.Passe = 5;
+  op.SurepXY = 0;
+  matiere = MatiereDepouillee;
+  const double z = kFondDepouille / 1000;
+  auto recs = Profile(2, {Line(0.025, 0.020, z), Line(0.075, 0.020, z), Line(0.075, 0.060, z), Line(0.025, 0.060, z),
+                          Line(0.025, 0.020, z)});
+  recs[0][1] = 3;
+  Run(recs);
+  ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
+  for (const NiveauDepouille n : {NiveauDepouille{0, 75.34}, NiveauDepouille{-5, 75.34},
+                                  NiveauDepouille{-10, 75.09}, NiveauDepouille{-15, 74.84}, NiveauDepouille{-20, 70}})
+    EXPECT_NEAR(XLeLongDuCoteEst(*op.colTrajet2, n.z), n.x, 1e-3) << "Z " << n.z;
 }
 
 // An open pocket whose wall rises behind a round smaller than the cutter: a floor x 20..40,

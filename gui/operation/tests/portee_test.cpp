@@ -192,7 +192,15 @@ TEST(PorteeTenue, TheFloorsBoxNamesWhatEachToolLeavesWhere) {
   corvane::FondCoupe dessus = fond;
   dessus.gardee = 1;
   dessus.dessus0 = 40, dessus.dessus1 = 100;
+  // The contour's walls finished down to Z -16.588, the levels below run 1 to 46.9 mm off them.
+  corvane::FondCoupe parois = bande;
+  parois.bande = 46.9;
+  parois.bandeMini = 1;
+  parois.zParoisFinies = -16.588;
   const Cas cas[] = {
+      {parois, "L'outil FRAISE 2T D10 laisse une bande de 46.9 mm le long des parois, qu'il ne finit que jusqu'à "
+               "Z -16.588 (plus bas, il passe de 1 à 46.9 mm d'elles) : plus près, le porte-outil (Ø63), à 122 mm "
+               "au-dessus de sa pointe, entrerait dans une paroi."},
       {bande, "L'outil FRAISE 2T D10 laisse une bande de 23.1 mm le long des parois : plus près, le porte-outil "
               "(Ø63), à 122 mm au-dessus de sa pointe, entrerait dans une paroi."},
       {fond, "L'outil FRAISE D'EBAUCHE D12 laisse le fond non usiné le long des parois entre X 19.793 et X 285.925, "
@@ -204,5 +212,9 @@ TEST(PorteeTenue, TheFloorsBoxNamesWhatEachToolLeavesWhere) {
     const std::string texte = corvane::TexteFondALaPortee("POCHE", -290, {c.coupe});
     EXPECT_NE(texte.find(std::string("\r\n") + c.ligne + "\r\n"), std::string::npos) << texte;
     EXPECT_EQ(texte.find("FOND USINE A DISTANCE DE SES PAROIS\r\nPOCHE : le fond à Z -290 "), 0u) << texte;
+    // The advice names the walls where some are left above the floor's band.
+    EXPECT_EQ(texte.find("\r\nPour finir les parois et usiner le fond jusqu'à elles, prenez ") != std::string::npos,
+              std::isfinite(c.coupe.zParoisFinies))
+        << texte;
   }
 }
