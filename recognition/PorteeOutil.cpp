@@ -310,7 +310,11 @@ std::string FaceHorsDePortee() {
     }
     bool toutCouvert = !rayons.empty();
     for (double d : cad::PartRayHits(*piece, rayons, kDecalage)) toutCouvert = toutCouvert && d >= 0;
-    if (!toutCouvert) parois.erase(conge);
+    // Not wholly covered, it is left to its operations, and so are the walls its contour runs
+    // on to at the corners beyond it (to keep its run-outs out of the part): the user picked the
+    // round, not them. A cutter wider than the round never touches it, and that is what the
+    // operations say; material over a wall farther along the chain says nothing of the round.
+    if (!toutCouvert) return "";
   }
   double zB = Profondeur(parois, !fonds.empty()) - kTolRegion;
   // Walls picked alone are cut down to the top of what overhangs their foot, when that stands

@@ -1,5 +1,5 @@
-// Faces of the tub NIST CTC 02 (the shared parts) and of a bent plate of our own, each picked
-// alone in ardel's scripted session as a user does it (the part inserted, an origin typed, a
+// Faces of the tub NIST CTC 02 and of piattello (the shared parts) and of a bent plate of our own,
+// each picked alone in ardel's scripted session as a user does it (the part inserted, an origin typed, a
 // milling phase, the face picked, the proposal confirmed, the phase coded): each program runs
 // through rs274 at the tools' real radii to its end, cuts nothing of the part, and is held with
 // each tool as it stands in the spindle (flutes, body, holder); a face refused gets a box that
@@ -390,5 +390,41 @@ TEST_P(PlancherPlie, TheFloorIsClearedInsideItsRounds) {
 
 INSTANTIATE_TEST_SUITE_P(Plis, PlancherPlie, ::testing::ValuesIn(kPlis),
                          [](const ::testing::TestParamInfo<Pli>& i) { return std::string(i.param.nom); });
+
+}  // namespace
+
+namespace {
+
+// ---- piattello's upright round R0.4 in the corner x 16.6 / y -4 -----------------------------
+
+// The shared part piattello (no stock, the origin typed at (0, 0, 132.5), no rotation: its top is
+// Z 0). The round (16.7172, -3.8828, 77.325), R0.4 about (17, -3.6), from Z -67.35 up to Z -43,
+// picked alone: nothing stands over it, but its contour runs on past its corners along the walls
+// to the R1 round at (28.4, -3) and beyond. It was refused "ENTITE HORS DE PORTEE … de la matière
+// la recouvre" for material the rays found over that other round. The Ø10 of the proposal turns
+// in the corner at its radius of 5 and never touches a round of 0.4: that is the reason now given,
+// with its advice; followed (the wall y = -4 the round joins, picked alone), the wall is coded.
+TEST(PiattelloCongeChoisi, ItIsRefusedAsSmallerThanTheCutterAndTheWallItJoinsIsCoded) {
+  RS274_REQUIRE_OR_SKIP();
+  if (userparts::SharedPart(ARDEL_SOURCE_DIR, "piattello.stp").empty())
+    GTEST_SKIP() << "shared part piattello.stp not found";
+  const Resultat r = Lancer({"piattello conge", "piattello.stp", {0, 0, 132.5, 0, 0, 0}, 16.7172, -3.8828, 77.325, ""});
+  EXPECT_EQ(r.log.find("HORS DE PORTEE"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("box: CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 0.4 mm : l'outil D10 "
+                       "tourne dans le coin à son rayon de 5 mm et ne la touche pas\r\nOpération non traitée\r\n"
+                       "Sélectionner le fond ou la paroi que le congé raccorde, ou choisir un outil de rayon 0.4 mm au "
+                       "plus"),
+            std::string::npos)
+      << r.log;
+  EXPECT_FALSE(fs::exists(r.programme)) << r.log;
+  Nettoyer(r);
+
+  // The wall y = -4 that the round joins, picked alone: coded, held against the part.
+  const Resultat p = Lancer({"piattello paroi", "piattello.stp", {0, 0, 132.5, 0, 0, 0}, 27.52, -4, 95.25, ""});
+  EXPECT_EQ(p.log.find("NON TRAITEE"), std::string::npos) << p.log;
+  EXPECT_EQ(p.log.find("NON CODEE"), std::string::npos) << p.log;
+  ControlerProgramme(p);
+  Nettoyer(p);
+}
 
 }  // namespace

@@ -772,6 +772,19 @@ TEST(CongeChoisi, PartlyCoveredItIsRefusedAsSmallerThanTheCutter) {
                             "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 1.5 mm : l'outil D10"});
 }
 
+// The same tray's opposite corner (50, 30), R1.5 about (48.5, 28.5), picked alone: nothing covers
+// it, but its contour runs on along the pocket's walls, corner after corner, to the round the lip
+// covers at (10, 10). Only the round picked is judged at the pick: the Ø10 turns in its corner at
+// 5 and never touches it, and that is the reason given; before, "ENTITE HORS DE PORTEE … de la
+// matière la recouvre", for the lip over a corner the user did not pick.
+TEST(CongeChoisi, UncoveredItIsRefusedAsSmallerThanTheCutterWhateverCoversTheWallsBeyond) {
+  RS274_REQUIRE_OR_SKIP();
+  // The round's point nearest the corner: 50 - 1.5 (1 - 1/√2), 30 - 1.5 (1 - 1/√2).
+  PrendreLaFace(kBacLevre, {"CoinOppose", 49.5607, 29.5607, -4,
+                            "CONGE PLUS PETIT QUE L'OUTIL\r\nLa face choisie est un congé de rayon 1.5 mm : l'outil D10 "
+                            "tourne dans le coin à son rayon de 5 mm et ne la touche pas"});
+}
+
 // The rounded-floor tray's corner R1.588 about (11.588, 11.588) picked alone: past the round at
 // the floor, its walls' outline gives a pocket, roughed by the proposal's Ø12 and finished by its
 // Ø10 contour, whose radius of 5 turns in the corner and never touches the round. The whole entity
