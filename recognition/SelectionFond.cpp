@@ -752,9 +752,7 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
                 }
                 break;
               default:
-                // A face rising from the floor that is read as none of those (a round or a wall
-                // of free form): the floor's edge along it stays in the outline, which would
-                // otherwise close across it by a chord over the round.
+                garde = false;
                 break;
             }
           }
