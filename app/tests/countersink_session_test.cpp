@@ -76,9 +76,11 @@ struct Cas {
   const char* operationPointage;  // the name of the first operation, as the program writes it
 };
 
-// ctc04's drill is not the template's: "Nouvel outil", the library's FOAC-14, "Remplacer".
+// ctc04's drill is not the template's: "Nouvel outil", the library's FOAC-14; OK refused for the
+// drilling without a tool, its row shown by a click, "Remplacer".
 const char* const kForet14 =
-    "dialog Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T56  - Foret acier rapide Ø14\" button "
+    "dialog Onglet=PROCESSUS button bNewOutil button OK click \"flexLop=PERCAGE\" \"ListOut=T56  - Foret acier "
+    "rapide Ø14\" button "
     "bRemplaceOut button OK\n"
     "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete button bOK\n"
     "dialog Text2=FOAC-14 button bOK\n";

@@ -624,7 +624,8 @@ namespace {
 // dialog measures it then on the assembly's axes, the part not yet turned, 54 x 64 x 104 (2 mm
 // on every side). The hole (47.5, 5, 37.01) picked, the proposal applied to the three holes
 // (spot drill, then the Ø10 drill it lacks: "Nouvel outil", the library's FOAC-10 given 60 mm of
-// flutes, "Remplacer"), the approach button given to both operations, the spot drill given 60 mm
+// flutes, its row shown by a click once OK has refused it, "Remplacer"), the approach button given
+// to both operations, the spot drill given 60 mm
 // of flutes through the tree, the phase coded.
 std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char* approche, bool pointeLongue = true) {
   fs::remove_all(dir);
@@ -640,7 +641,8 @@ std::string EquerreTrous(const fs::path& pieces, const fs::path& dir, const char
     << "select coordsys G54\nselect component bracket-1 append\ndialog button bOK\n"
     << "command Mise en place des composants\n"
     << "select face bracket-1 Trou\ndialog button bOK\n"
-    << "dialog " << mode << "Onglet=PROCESSUS button bNewOutil button OK \"ListOut=T52  - Foret acier rapide Ø10\" "
+    << "dialog " << mode << "Onglet=PROCESSUS button bNewOutil button OK click \"flexLop=PERCAGE\" "
+    << "\"ListOut=T52  - Foret acier rapide Ø10\" "
     << "button bRemplaceOut " << mode << "button OK\n"
     << "dialog button bFamille_2 \"lSousFamille=Foret acier rapide\" SSTab1=OUTIL button bRequete tbLongUtil=60 button bOK\n"
     << "dialog Text2=FOAC-10 button bOK\ncommand Opérations d'usinage\n";

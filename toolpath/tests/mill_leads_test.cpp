@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolpath/ClassTraj.h"
+#include "toolpath/ClassTraj_contour_detail.h"
 #include "toolpath/leads.h"
 #include "toolpath/tests/toolpath_checker.h"
 #include "toolpath/tests/traj_access.h"
@@ -347,5 +348,33 @@ TEST(ContAccostClosed, TheLeadOutComesBackToTheLeadInsOwnPoint) {
     }
     EXPECT_TRUE(CheckStructure(*c.colGeom).empty());
     EXPECT_TRUE(CheckStructure(*s.colGeom).empty());
+  }
+}
+
+// A wall along +X from (0, 0), the tool on its left (+Y), its end against material at X 20.5,
+// split a little before that end where the contour's offset changes along it (the allowance, the
+// held tool's reach): the end piece, 0.5 or 0.2 mm long, stands in line with the wall. Ø10 (R 5):
+// the piece alone is shorter than what the control backs the tool off a corner by; written as one
+// with the wall, the wall ends on one element from X 0 to X 20.5 and the tool leaves it straight
+// across, to 0.05 beyond its radius off the end, (20.5, 5.05), on both paths; no half circle. (A
+// half circle after the piece alone meets it, once the program's digits are rounded, at a corner
+// the control cannot reach.) Worked by hand.
+TEST(LeadsAuxBoutsContreMatiere, AnEndPieceUnderAMillimetreInLineWithItsWallIsLedAcrossAsOne) {
+  for (const double piece : {0.0005, 0.0002}) {
+    SCOPED_TRACE(piece);
+    const double x = 0.0205;
+    ClassGeom c = De(Profile(3, {Line(0, 0), Line(x - piece, 0), Line(x, 0)}));
+    ClassGeom s = De(Profile(3, {Line(0, 0.005), Line(x - piece, 0.005), Line(x, 0.005)}));
+    const std::array<ClassPoint, 2> pc = {ClassPoint(0, 0), ClassPoint(x, 0)};
+    const std::array<ClassPoint, 2> ps = {ClassPoint(0, 0.005), ClassPoint(x, 0.005)};
+    contour::LeadsAuxBoutsContreMatiere(c, s, {false, true}, pc, ps, {0.003, 0.003}, 0.005, 1, 1);
+    for (ClassGeom* g : {&c, &s}) {
+      ASSERT_EQ(Records(*g), 1 + 3);
+      for (long k = 2; k <= Records(*g); ++k) EXPECT_EQ(Rec(*g, k)[0], 0) << "record " << k;
+      ExpectPt(*g, 3, x, g == &c ? 0 : 0.005, 1e-9);
+      ExpectPt(*g, 4, x, 0.00505, 1e-9);
+    }
+    ExpectPt(c, 2, 0, 0, 1e-9);
+    ExpectPt(s, 2, 0, 0.005, 1e-9);
   }
 }
