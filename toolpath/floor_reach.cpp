@@ -813,16 +813,29 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
     const long niveau = niveauDe(centre[i]);
     if (libre && w > 0 && wDessus > 0 && !gardes2.empty() && parNiveau[niveau] == 1 &&
         parNiveau[niveauDessus] == 1 && niveau < niveauDessus) {
+      // The least widening to the tenth that keeps it clear and within that ring: sought between
+      // its own and its own plus how far it steps out (which a corner's step out overstates).
       const auto dessus = Anneau(gardes2.back());
-      constexpr int kPlusLoin = 50;
-      for (int k = 1; k <= kPlusLoin && DepasseLAnneau(*p, dessus) > kHorsDuDessus; ++k) {
-        const double w2 = std::round(w * 10 + k) / 10;
-        const auto* r = e.A(w2);
-        if (!r || !ProfilLibre(r->second[i], t) || DepasseLAnneau(r->second[i], dessus) > kHorsDuDessus) continue;
-        q = &r->first[i];
-        p = &r->second[i];
-        w = w2;
-        bande = std::max(bande, w);
+      const double hors = DepasseLAnneau(*p, dessus);
+      if (hors > kHorsDuDessus) {
+        auto convient = [&](double w2) {
+          const auto* r = e.A(w2);
+          return r && ProfilLibre(r->second[i], t) && !(DepasseLAnneau(r->second[i], dessus) > kHorsDuDessus);
+        };
+        double dedans = w, dehors = std::ceil((w + hors * 1000) * 10 - 1e-6) / 10;
+        for (int k = 0; k < 3 && !convient(dehors); ++k) dedans = dehors, dehors = std::round(dehors * 10 + 10) / 10;
+        if (convient(dehors)) {
+          while (dehors - dedans > 0.1 + 1e-9) {
+            const double m = std::ceil((dedans + dehors) / 2 * 10 - 1e-6) / 10;
+            if (m >= dehors) break;
+            (convient(m) ? dehors : dedans) = m;
+          }
+          const auto* r = e.A(dehors);
+          q = &r->first[i];
+          p = &r->second[i];
+          w = dehors;
+          bande = std::max(bande, w);
+        }
       }
     }
     // The coder runs a profile that starts within a tenth of a millimetre of where the last one

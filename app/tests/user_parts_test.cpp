@@ -836,12 +836,14 @@ const CasFace kFacesSocle[] = {
     // and the 0.15 the held pieces keep off the part's map, found to the tenth above: 3.2; said so with the
     // length out that reaches the pad, 88.9 - 3.65 = 85.25 (before, the allowances themselves
     // were widened and kept, 3.05 each; before that, refused from the first level below -67.65,
-    // and before that the nose ran along the boss's side 2.7 mm deep).
+    // and before that the nose ran along the boss's side 2.7 mm deep). The contour's levels down to
+    // Z -61.383 run on the boss's side: the box says so.
     {"DessusPatin", 480, 178, -88.9, "",
      "(Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de "
-     "3.2 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
-     "une paroi.\r\nPour usiner le fond jusqu'à ses parois, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins "
-     "85.25 mm de son porte-outil",
+     "3.2 mm le long des parois, qu'il ne finit que jusqu'à Z -61.383 (plus bas, il passe de 3.2 mm d'elles) : plus "
+     "près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nPour finir les "
+     "parois et usiner le fond jusqu'à elles, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins 85.25 mm de son "
+     "porte-outil",
      -88.9},
     // The pad's side Y 146 (G54 Y -12), whose contour runs along it 5.3 off (Y -17.3) up to the
     // boss, where its end comes 6.35 from the boss's side (R 158.75 from its axis): the Ø10's
@@ -864,12 +866,15 @@ const CasFace kFacesSocle[] = {
     // contour runs round the island down to the plate, Z -95.25. Beside the boss, as on the
     // pad's top, the noses would come 2.7 and 3 into it: the passes stop where the nose stands
     // clear and the contour runs 3.2 further off (3 and the map's 0.15), said so with the length out that reaches the
-    // plate, 95.25 - 3.65 = 91.6 (before, refused from the first level below -67.66).
+    // plate, 95.25 - 3.65 = 91.6 (before, refused from the first level below -67.66). Its levels down to Z -55.739
+    // run on the walls (the nose, 62 over the tip, stays over the boss's chamfer down to a tip at -66.7): the box
+    // says so.
     {"DessusPlaque", 20, 20, -95.25, "",
      "(Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de "
-     "3.2 mm le long des parois : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans "
-     "une paroi.\r\nPour usiner le fond jusqu'à ses parois, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins "
-     "91.6 mm de son porte-outil",
+     "3.2 mm le long des parois, qu'il ne finit que jusqu'à Z -55.739 (plus bas, il passe de 0.5 à 3.2 mm d'elles) : "
+     "plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nPour finir "
+     "les parois et usiner le fond jusqu'à elles, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins 91.6 mm de son "
+     "porte-outil",
      -95.25},
     {"FondPoche", 279.5, 178, -20},
     {"ParoiPoche", 279.5, 158, -10, "", "", -20},
