@@ -33,13 +33,17 @@ TenueLeLong::TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOu
 bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, double z1) {
   if (!carte_ || !tenu_.longueursConnues) return true;
   const double bas = std::min(z0, z1);
-  // The cutter itself, less a touch: the moves that join what is kept run where no strategy
-  // held it off the part (a finishing along a wall touches it).
-  constexpr double kTouche = 0.05;
+  // The cutter itself, less a touch at its side: the moves that join what is kept run where no
+  // strategy held it off the part (a finishing along a wall touches it). Under it, no more than
+  // a graze the coding's check lets through (0.01 mm) by half: where a floor bends up into a
+  // round, the round rises a few hundredths within the first half millimetre, and a stretch kept
+  // up to there is refused whole by that check.
+  constexpr double kTouche = 0.05, kEffleure = 0.005;
   {
     nc::MouvementCN m;
     m.x0 = x0, m.y0 = y0, m.z0 = z0, m.x1 = x1, m.y1 = y1, m.z1 = z1;
-    if (rayon_ > kTouche && bas + kTouche < carte_->Sommet() && carte_->Atteint(&m, 1, rayon_ - kTouche, bas + kTouche))
+    if (rayon_ > kTouche && bas + kEffleure < carte_->Sommet() &&
+        carte_->Atteint(&m, 1, rayon_ - kTouche, bas + kEffleure))
       return false;
   }
   bool libre = true;

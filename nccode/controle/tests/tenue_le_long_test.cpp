@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "model/modele.h"
+#include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/TenueLeLong.h"
 
 namespace {
@@ -73,6 +75,57 @@ TEST(TenueLeLong, TheCutterIsHeldAgainstThePartLessATouch) {
   TenueLeLong t(CartePiece::DepuisTriangles(tr), Fm2t10(), nullptr);
   EXPECT_FALSE(t.Libre(90, 50, 1, 110, 50, 1));
   EXPECT_TRUE(t.Libre(95, 50, 1, 95, 150, 1));
+}
+
+// A floor at Z 0 over x 0..200 bending up at x 0 through a round R6.35 (the surface
+// z = 6.35 - sqrt(6.35² - x²) for x from 0 down to -6.35), cut in strips 0.01 wide over its first
+// millimetre, the flange's top beyond it flat out to x -6.4 (the map's nodes then fall on tenths
+// of a millimetre). The D12's cutter at Z 0 beside it, its centre at x c: the round stands d²/12.7 high
+// (nearly) d past its start. Held less 0.05 at its side, the cutter meets no more than 0.005 of it
+// where the circle 5.95 about its centre reaches no node higher: at c 5.5 it reaches x -0.45, the
+// node x -0.4 stands 0.0126 high, not clear (the check reads min(0.0126, 6 - 5.9) = 0.0126 there
+// and refuses it, over 0.01); at c 5.8 it reaches x -0.15, the node x -0.1 stands 0.0008 high:
+// clear, and the check's deepest is the same node's 0.0008. At c 5 the node x -0.9 stands 0.0641
+// high within both; at c 6 the cutter's side touches the round's start, nothing above its tip. Before, a graze up to 0.05 high was
+// let through: c 5.5 was clear, and its stretch refused by the check.
+TEST(TenueLeLong, TheCutterKeepsOffTheStartOfARoundABendRisesThrough) {
+  constexpr double R = 6.35;
+  std::vector<std::array<double, 9>> tr;
+  auto bande = [&](double xa, double za, double xb, double zb) {
+    tr.push_back({xa, 0, za, xb, 0, zb, xb, 200, zb});
+    tr.push_back({xa, 0, za, xb, 200, zb, xa, 200, za});
+  };
+  bande(0, 0, 200, 0);
+  bande(-6.4, R, -R, R);
+  auto haut = [&](double d) { return R - std::sqrt(R * R - d * d); };
+  for (double d = 0; d < 1 - 1e-9; d += 0.01) bande(-d - 0.01, haut(d + 0.01), -d, haut(d));
+  for (double d = 1; d < R - 1e-9; d += 0.05) bande(-std::min(R, d + 0.05), haut(std::min(R, d + 0.05)), -d, haut(d));
+  const auto carte = CartePiece::DepuisTriangles(tr);
+  ModeleOutil d12;
+  d12.FamilOutil = "FM";
+  d12.Diametre = 12;
+  d12.LongUtil = 30;
+  d12.LongOutil = 64;
+  TenueLeLong t(carte, d12, nullptr);
+  gouge::FormeOutil fraise;
+  fraise.rayon = 6;
+  auto profondeur = [&](double c) {
+    nc::MouvementCN m;
+    m.x0 = m.x1 = c, m.y0 = 50, m.y1 = 150, m.z0 = m.z1 = 0;
+    const auto p = gouge::Verifier(*carte, fraise, {m}, 0.0001);
+    return p ? p->profondeur : 0.0;
+  };
+  struct Cas {
+    double c;
+    bool libre;
+    double profondeur;  // the check's, by hand
+  };
+  for (const Cas& c : {Cas{5.0, false, 0.0641}, Cas{5.5, false, 0.0126}, Cas{5.8, true, 0.0008}, Cas{6.0, true, 0}}) {
+    EXPECT_EQ(t.Libre(c.c, 50, 0, c.c, 150, 0), c.libre) << c.c;
+    EXPECT_NEAR(profondeur(c.c), c.profondeur, 0.002) << c.c;
+    // What is clear, the check lets through; what is not, it refuses.
+    EXPECT_EQ(profondeur(c.c) <= 0.01, c.libre) << c.c;
+  }
 }
 
 }  // namespace
