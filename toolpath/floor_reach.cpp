@@ -983,7 +983,9 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   }
   // Nothing of the floor stands within the held tool's reach: the path stays whole, and its
   // check refuses it saying what stops the tool.
-  if (!b.coupee || !(b.total > 0) || !(b.gardee > 1e-6) || coupes.empty()) return r;
+  // A contour's levels are its walls' too: those where the held tool stands clear are kept, the
+  // floor's among the others or not, and those left are named.
+  if (!b.coupee || !(b.total > 0) || coupes.empty() || (!compense && !(b.gardee > 1e-6))) return r;
   rt::Values v1, v2;
   auto f1 = Fil(coupes, v1);
   auto f2 = compense ? Fil(coupes2, v2) : f1;
@@ -999,12 +1001,20 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   r.zFond = b.zFond * 1000;
   r.gardee = std::min(1.0, b.gardee / b.total);
   r.bande = bande;
-  // Nothing of the floor's own passes left out: what the levels above left is named.
-  const Zone& z = b.fond.Vide() ? b.dessus : b.fond;
+  // Nothing of the floor's own passes left out: what the levels above left is named. A contour
+  // that keeps none of its floor's level leaves its walls from the floor up to the highest level
+  // left: named so, over the zone of every level left.
+  Zone z = b.fond.Vide() ? b.dessus : b.fond;
+  const bool mursLaisses = compense && !(b.gardee > 1e-6) && !b.dessus.Vide();
+  if (mursLaisses) {
+    z.x0 = std::min(z.x0, b.dessus.x0), z.y0 = std::min(z.y0, b.dessus.y0);
+    z.x1 = std::max(z.x1, b.dessus.x1), z.y1 = std::max(z.y1, b.dessus.y1);
+    z.z0 = std::min(z.z0, b.dessus.z0), z.z1 = std::max(z.z1, b.dessus.z1);
+  }
   if (!z.Vide()) r.x0 = z.x0 * 1000, r.y0 = z.y0 * 1000, r.x1 = z.x1 * 1000, r.y1 = z.y1 * 1000;
-  if (b.fond.Vide() && !b.dessus.Vide()) {
+  if ((b.fond.Vide() && !b.dessus.Vide()) || mursLaisses) {
     r.auDessus = true;
-    r.zLaisseBas = b.dessus.z0 * 1000, r.zLaisseHaut = b.dessus.z1 * 1000;
+    r.zLaisseBas = z.z0 * 1000, r.zLaisseHaut = z.z1 * 1000;
   }
   return r;
 }

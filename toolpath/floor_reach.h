@@ -45,7 +45,8 @@ using ContourElargi = std::function<bool(double w, rt::ValueCollection& contour,
 // passes was left out (`auDessus`), the passes left out on the levels above: where they lie, and
 // the lowest and highest of those levels (mm). A contour whose upper levels run on their walls
 // and the levels below widened or left out: the lowest level on the walls (mm, NaN: none, its
-// first level already off them) and the least widening of those below (mm).
+// first level already off them) and the least widening of those below (mm); a contour that keeps
+// none of its floor's level names so every level it leaves, the floor's among them.
 struct PorteeCoupee {
   bool coupee = false;
   double zFond = 0;
@@ -63,9 +64,10 @@ struct PorteeCoupee {
 bool CoupeeALaPortee(int typoper);
 
 // Cuts op's path (colTrajet, colTrajet2 and their wires) where `libre` says the held tool does
-// not stand clear; `coupe`, when given, is told every move kept. When nothing of the floor's
-// level would be left, the path is left whole (its check refuses it then, saying why): a
-// refusal only where no position of the held tool on the floor stands clear. With the cutter's
+// not stand clear; `coupe`, when given, is told every move kept. When nothing of a clearing's
+// floor level would be left, the path is left whole (its check refuses it then, saying why): a
+// refusal only where no position of the held tool on the floor stands clear. A contour keeps its
+// levels that stand clear, its floor's or not, and is left whole only where none does. With the cutter's
 // `diametre` (mm), a clearing's moves are also held against the stock its own moves kept leave:
 // where a level above was cut short, what lies under it is left out too, every move down (the
 // strategy's, a stretch's re-entry) going into one pass at most.

@@ -273,6 +273,45 @@ TEST(CouperALaPortee, AWidenedLevelRunsNoFurtherOutThanTheWidenedLevelAboveIt) {
   EXPECT_NEAR(r.zParoisFinies, -10, 1e-6);
 }
 
+// Under radius compensation, a contour of a wall beside a band of block the roughing left: its
+// levels at Z 40, 30, 20, 10 and the floor's, Z 0 (the path's top Z 45), each a profile of its
+// own along the wall x 80, its centre at x 75. The held tool stands clear from Z 30 up (its
+// holder's nose over the band's top from there): the levels at Z 40 and 30 are kept, those at
+// Z 20, 10 and 0 left out, the floor's among them, and named: the walls left from Z 0 to Z 20
+// along x 75, y -80..80; none of the floor's passes kept. Before, a contour that kept nothing of
+// its floor's level was left whole, and the coder refused it for the holder in the band.
+TEST(CouperALaPortee, AContoursLevelsAreKeptWhereTheHeldToolStandsClearTheFloorsOrNot) {
+  Chemin contour, centre;
+  for (double z : {40, 30, 20, 10, 0}) {
+    contour.Profil().P(0, 80, -80, z + 5).P(0, 80, -80, z).P(0, 80, 80, z).P(0, 80, 80, 45);
+    centre.Profil().P(0, 75, -80, z + 5).P(0, 75, -80, z).P(0, 75, 80, z).P(0, 75, 80, 45);
+  }
+  auto op = Operation(25, contour, &centre);
+  const PorteeCoupee r = CouperALaPortee(*op, [](double, double, double z0, double, double, double z1) {
+    return std::min(z0, z1) >= 30;
+  });
+  ASSERT_TRUE(r.coupee);
+  const auto p = Profils(*op->colTrajet), q = Profils(*op->colTrajet2);
+  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0][1][3], 40);
+  EXPECT_EQ(q[1][1][3], 30);
+  EXPECT_EQ(p[1][1][1], 80);
+  EXPECT_NEAR(r.zFond, 0, 1e-9);
+  EXPECT_NEAR(r.gardee, 0, 1e-9);
+  EXPECT_TRUE(r.auDessus);
+  EXPECT_NEAR(r.zLaisseBas, 0, 1e-9);
+  EXPECT_NEAR(r.zLaisseHaut, 20, 1e-9);
+  EXPECT_NEAR(r.x0, 75, 1e-9);
+  EXPECT_NEAR(r.x1, 75, 1e-9);
+  EXPECT_NEAR(r.y0, -80, 1e-9);
+  EXPECT_NEAR(r.y1, 80, 1e-9);
+  // Nothing clear at all: left whole, for its check to refuse.
+  auto tout = Operation(25, contour, &centre);
+  EXPECT_FALSE(CouperALaPortee(*tout, [](double, double, double, double, double, double) { return false; }).coupee);
+  EXPECT_EQ(tout->colTrajet2->raw(), centre.v);
+}
+
 // The moves kept are told in order, the stretches left out never.
 TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
   Chemin c;
