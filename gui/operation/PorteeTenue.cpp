@@ -61,7 +61,7 @@ corvane::ArretPortee DlgOperationForm::PorteeDesLignes() {
   for (int k = 0; k < 6; ++k) extremes[static_cast<size_t>(k)] = ExtremesComp[static_cast<size_t>(k) + 1];
   const auto assemblage = pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr;
   return corvane::ArreterALaPortee(doc->GeomCour, l.operations, assemblage, Composant, extremes, corvane::ZMaxi,
-                                   corvane::ZMini);
+                                   corvane::ZMini, doc.get());
 }
 
 void DlgOperationForm::DireFondALaPortee() {

@@ -13,6 +13,7 @@
 #include "corvaneutil/CorvaneUtil.h"
 #include "host/IDMAddIns.h"
 #include "model/modele.h"
+#include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 #include "nccode/controle/ControleTournage.h"
 #include "nccode/controle/TenueLeLong.h"
@@ -90,9 +91,16 @@ std::vector<nc::MouvementCN> MouvementsCalcules(ModeleOperation& op, ModeleOutil
 bool SuitLesParois(int t) { return t == 15 || t == 16 || (t >= 20 && t <= 25); }
 
 PorteeOutilTenu PorteeLeLong(const gouge::CartePiece& carte, const nc::OutilTenu& outil, double rayon,
-                             const std::vector<nc::MouvementCN>& mouvements) {
+                             const std::vector<nc::MouvementCN>& mouvements, std::vector<gouge::CarteBrut>* bruts,
+                             const gouge::FormeOutil* coupe) {
   PorteeOutilTenu p;
   const float rien = -std::numeric_limits<float>::infinity();
+  // The stock as the moves' own cutter leaves it: a piece wider than the cutter reaches beyond
+  // what the levels above cleared.
+  if (bruts && coupe && coupe->rayon > 0)
+    for (auto& b : *bruts) b.Abaisser(*coupe, mouvements.data(), mouvements.size());
+  double bas = std::numeric_limits<double>::infinity();
+  for (const auto& m : mouvements) bas = std::min({bas, m.z0, m.z1});
   for (const auto& t : outil.troncons) {
     if (!(t.rayon > rayon) || !std::isfinite(t.bas)) continue;
     double haut = -std::numeric_limits<double>::infinity();
@@ -100,6 +108,26 @@ PorteeOutilTenu PorteeLeLong(const gouge::CartePiece& carte, const nc::OutilTenu
       haut = std::max<double>(haut, carte.PlusHaut(&m, 1, t.rayon, rien, false));
       haut = std::max(haut, carte.MurPlusHaut(&m, 1, t.rayon, haut));
     }
+    // The stock's highest within the piece's radius along the moves, to a micrometre: the least
+    // height over which the piece, its bottom there, meets none of it.
+    if (bruts && std::isfinite(bas))
+      for (const auto& b : *bruts) {
+        auto atteint = [&](double niveau) {
+          for (const auto& m : mouvements) {
+            nc::MouvementCN h = m;
+            h.z0 = h.z1 = niveau;
+            if (b.Atteint(h, t.rayon, niveau)) return true;
+          }
+          return false;
+        };
+        double dessous = std::max(haut, bas + t.bas), dessus = b.Sommet();
+        if (!(dessus > dessous) || !atteint(dessous)) continue;
+        while (dessus - dessous > 1e-3) {
+          const double m = (dessous + dessus) / 2;
+          (atteint(m) ? dessous : dessus) = m;
+        }
+        haut = std::max(haut, dessus);
+      }
     if (!std::isfinite(haut)) continue;
     p.sommets.push_back({&t, haut});
     if (haut - t.bas > p.z) {
@@ -147,7 +175,8 @@ std::string TextePorteeTenue(const std::string& entite, double zCoupe, double zP
 ArretPortee ArreterALaPortee(const rt::Values& geometrie,
                              const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
                              const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
-                             const std::array<double, 6>& extremes, double zMaxi, double zMini) {
+                             const std::array<double, 6>& extremes, double zMaxi, double zMini,
+                             const ModeleDocument* doc) {
   ArretPortee r;
   if (!geometrie) return r;
   rt::ValueCollection& g = *geometrie;
@@ -156,6 +185,8 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
   const double zPied = g(12), zHaut = g(12) + g(13);
   if (!(g(13) > 0)) return r;
   std::shared_ptr<const gouge::CartePiece> carte;
+  // The stock the phase declares, cut by each operation's cutter in turn.
+  std::optional<std::vector<gouge::CarteBrut>> bruts;
   // The shallowest reach of the operations' tools (mm).
   double portee = -std::numeric_limits<double>::infinity();
   for (const auto& [source, outil] : operations) {
@@ -165,6 +196,7 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
     if (!tenu.longueursConnues || !std::isfinite(tenu.BasAuRayon(rayon))) continue;
     if (!carte) carte = CartePlacee(assemblage, composant);
     if (!carte) return r;
+    if (!bruts) bruts = doc ? gouge::BrutsDeLaPhaseCourante(*doc, assemblage) : std::vector<gouge::CarteBrut>{};
     auto op = std::make_shared<ModeleOperation>();
     model::CopyFields(*source, *op);
     const auto mouvements = MouvementsCalcules(*op, *outil, geometrie, carte, extremes, zMaxi, zMini);
@@ -173,7 +205,8 @@ ArretPortee ArreterALaPortee(const rt::Values& geometrie,
     std::vector<nc::MouvementCN> bas;
     for (const auto& m : mouvements)
       if (std::min(m.z0, m.z1) < zHaut * 1000 - 1e-3) bas.push_back(m);
-    const PorteeOutilTenu p = PorteeLeLong(*carte, tenu, rayon, bas);
+    const gouge::FormeOutil coupe = gouge::OutilDe(*outil);
+    const PorteeOutilTenu p = PorteeLeLong(*carte, tenu, rayon, bas, bruts->empty() ? nullptr : &*bruts, &coupe);
     if (p.troncon && p.z > portee) {
       portee = p.z;
       r.hauteur = p.troncon->bas;

@@ -35,6 +35,7 @@ namespace gouge {
 class CartePiece;
 class CarteBrut;
 class TenueLeLong;
+struct FormeOutil;
 }
 
 namespace corvane {
@@ -54,9 +55,11 @@ struct PorteeOutilTenu {
 
 // Along the moves (the tool's centre, mm), each piece of the held tool wider than its cutter
 // (radius `rayon`, mm) stands at its height above the tip: the tip goes no lower than the highest
-// material within that piece's radius of the tool's axis, less that height.
+// material within that piece's radius of the tool's axis, less that height. With `bruts`, the
+// stock the phase declares is material too where the moves' own cutter (`coupe`) leaves it.
 PorteeOutilTenu PorteeLeLong(const gouge::CartePiece& carte, const nc::OutilTenu& outil, double rayon,
-                             const std::vector<nc::MouvementCN>& mouvements);
+                             const std::vector<nc::MouvementCN>& mouvements,
+                             std::vector<gouge::CarteBrut>* bruts = nullptr, const gouge::FormeOutil* coupe = nullptr);
 
 // What the tool must be to reach down to `zPied` (mm) along the path whose reach is `p`: the
 // length out of its holder that takes every piece of the holder over the material it meets
@@ -85,7 +88,9 @@ bool SuitLesParois(int typoper);
 // paths are worked out on copies of the operations at the whole depth, quietly: what is wrong
 // with them is told when the operations themselves are computed. The part is the component `composant` of the assembly as placed
 // there; `extremes` the component's extreme box (ContexteCalcul.extremesComp), `zMaxi` and
-// `zMini` its highest and lowest Z (mm).
+// `zMini` its highest and lowest Z (mm). With `doc`, the stock its current phase declares stops
+// the held tool too, as the coder holds it: what the operations' own cutters leave of it, taken
+// in their order.
 struct ArretPortee {
   bool leve = false;
   double zPied = 0, zPortee = 0;  // metres, general frame
@@ -97,7 +102,8 @@ struct ArretPortee {
 ArretPortee ArreterALaPortee(const rt::Values& geometrie,
                              const std::vector<std::pair<const ModeleOperation*, ModeleOutil*>>& operations,
                              const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant,
-                             const std::array<double, 6>& extremes, double zMaxi, double zMini);
+                             const std::array<double, 6>& extremes, double zMaxi, double zMini,
+                             const ModeleDocument* doc = nullptr);
 
 // A floor cleared among walls (the geometry of a pocket, kinds 3 and 4) whose tools, as they are
 // held, would go into the walls that rise beside it (a column standing on the floor, taller than

@@ -275,7 +275,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ExtremesComposant(pApp, pAddIns, ent.NomComposant, box);
       std::array<double, 6> extremes{};
       for (size_t i = 0; i < 6; ++i) extremes[i] = box[i + 1];
-      portee = ArreterALaPortee(doc.GeomCour, operations, ad, ent.NomComposant, extremes, ZMaxi, ZMini);
+      portee = ArreterALaPortee(doc.GeomCour, operations, ad, ent.NomComposant, extremes, ZMaxi, ZMini, &doc);
     }
     if (type == "T") {
       geom.Set(6, RayonBrut / 1000);

@@ -698,6 +698,10 @@ std::string RefuserTrajetEntaillant(const std::shared_ptr<cad::AssemblyDoc>& ass
   return texte + "\r\n" + nc::QueFaireEntaille(outil.Diametre, op.Typoper, op.colTrajet && nc::TrajetSansFond(*op.colTrajet));
 }
 
+std::vector<CarteBrut> BrutsDeLaPhaseCourante(const ModeleDocument& doc, const std::shared_ptr<cad::AssemblyDoc>& assemblage) {
+  return BrutsDeLaPhase(doc, assemblage);
+}
+
 std::function<bool(double, double, double, double)> MatiereAutourDuComposant(
     const std::shared_ptr<cad::AssemblyDoc>& assemblage, const std::string& composant) {
   return MatiereDe(CarteDuComposant(assemblage, composant));

@@ -66,6 +66,10 @@ class TenueLeLong {
   bool parBrut_ = false;
 };
 
+// The stocks the current phase of `doc` declares for its parts, as the coder holds them (none
+// without an assembly).
+std::vector<CarteBrut> BrutsDeLaPhaseCourante(const ModeleDocument& doc, const std::shared_ptr<cad::AssemblyDoc>& assemblage);
+
 // The held tool `outil` against the component `composant` of the assembly as placed there and
 // the stock `doc`'s current phase declares (none: the part alone), as `bruts` holds it when given
 // (it is made and kept there when empty); nothing when the part is not found or the tool's

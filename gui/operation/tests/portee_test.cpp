@@ -8,6 +8,7 @@
 
 #include "gui/snapins/PorteeTenue.h"
 #include "model/modele.h"
+#include "nccode/controle/ControleBrut.h"
 #include "nccode/controle/ControleGouge.h"
 
 namespace {
@@ -216,5 +217,43 @@ TEST(PorteeTenue, TheFloorsBoxNamesWhatEachToolLeavesWhere) {
     EXPECT_EQ(texte.find("\r\nPour finir les parois et usiner le fond jusqu'à elles, prenez ") != std::string::npos,
               std::isfinite(c.coupe.zParoisFinies))
         << texte;
+  }
+}
+
+// Under a declared block, the stock beside the wall is material the held tool meets too, where
+// the moves' own cutter leaves it. The slab as above, the block beyond its wall (x 10..40,
+// y 0..50) up to Z 2; the cutter along the wall at x 15.3, Z -70, from y 5 to 20:
+//  - the block as declared: the cutter clears x 10.3..20.3 down to Z -70, the nose (r 8) reaches
+//    x 23.3, over the block's top, Z 2: the tip goes no lower than 2 - 62 = -60 (the slab alone:
+//    -72);
+//  - the block cleared down to Z -70 over x 10..40 beforehand (a cutter R15 along x 25): only the
+//    slab's top stops the nose: -72;
+//  - no block given: -72.
+TEST(PorteeTenue, ADeclaredBlockStopsThePiecesWiderThanTheCutterWhereItsCutterLeavesIt) {
+  const auto carte = Dalle();
+  ModeleOutil fraise;
+  Fm2t10(fraise);
+  const nc::OutilTenu tenu = nc::OutilTenuDe(fraise);
+  const gouge::FormeOutil coupe = gouge::OutilDe(fraise);
+  const std::vector<nc::MouvementCN> passe{Droite(15.3, 5, 15.3, 20, -70)};
+  struct Cas {
+    const char* nom;
+    bool bloc, degage;
+    double z, sommet;
+  } cas[] = {{"bloc", true, false, -60, 2}, {"bloc degage", true, true, -72, -10}, {"sans bloc", false, false, -72, -10}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::vector<gouge::CarteBrut> bruts;
+    if (c.bloc) bruts.push_back(gouge::CarteBrut::Bloc(10, 0, 40, 50, 2));
+    if (c.degage) {
+      gouge::FormeOutil large;
+      large.rayon = 15;
+      bruts[0].Abaisser(large, Droite(25, -10, 25, 60, -70));
+    }
+    const auto p = corvane::PorteeLeLong(*carte, tenu, 5, passe, c.bloc ? &bruts : nullptr, &coupe);
+    ASSERT_NE(p.troncon, nullptr);
+    EXPECT_NEAR(p.z, c.z, 2e-3);
+    EXPECT_NEAR(p.sommet, c.sommet, 2e-3);
+    EXPECT_EQ(nc::NomTroncon(tenu, *p.troncon), "le nez du porte-outil (Ø16)");
   }
 }
