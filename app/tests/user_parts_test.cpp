@@ -995,8 +995,11 @@ INSTANTIATE_TEST_SUITE_P(Cas, FaceDuSocleSplines, ::testing::ValuesIn(kFacesSocl
 // enter the boss, and the band its levels above leave along the boss stands to the block's top.
 // Its passes stop where the nose stands clear of both, the box names the zone left, and the
 // program is written with it (before, it was refused whole, "LE PORTE-OUTIL ENTRE DANS LA PIECE",
-// and no program written); the finishing contour, whose nose would meet the block left along the
-// boss wherever it runs, is refused saying so. The levels stay counted from the stock's top.
+// and no program written); the finishing contour keeps its levels where its nose (62 over the
+// tip) stands clear of the block left along the boss, from the block's top down to Z -60.325, and
+// the box names the walls' levels it leaves, from the pad's top up to there (before, it was
+// refused whole, its levels below that one meeting the boss). The levels stay counted from the
+// stock's top.
 TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   RS274_REQUIRE_OR_SKIP();
   const fs::path dir = fs::temp_directory_path() / ("user part socle stock " + std::to_string(getpid()));
@@ -1016,9 +1019,10 @@ TEST(Socle, APadsTopInTheDeclaredStockIsCodedFromTheStocksTop) {
   ASSERT_EQ(fin.code, 0) << fin.erreurs << fin.log;
   EXPECT_EQ(fin.log.find(" | 16 | "), std::string::npos) << fin.log;
   EXPECT_EQ(fin.log.find("OPERATION POCHE OUVERTE POCHE EBAUCHE NON TRAITEE"), std::string::npos) << fin.log;
-  // The finishing contour finds no run along the boss whose nose keeps off the block its roughing
-  // left standing there: refused, saying what stops it.
-  EXPECT_NE(fin.log.find("OPERATION POCHE OUVERTE CONTOUR POCHE NON TRAITEE\r\nLE PORTE-OUTIL ENTRE DANS LA PIECE"),
+  // The finishing contour keeps the levels along the boss whose nose keeps off the block its
+  // roughing left standing there, and names the others.
+  EXPECT_EQ(fin.log.find("NON TRAITEE"), std::string::npos) << fin.log;
+  EXPECT_NE(fin.log.find("L'outil FRAISE 2T D10 laisse de la matière le long des parois de Z -88.9 à Z -60.325"),
             std::string::npos)
       << fin.log;
   EXPECT_NE(fin.log.find("FOND USINE A DISTANCE DE SES PAROIS\r\nPOCHE OUVERTE : le fond à Z -88.9 "), std::string::npos)

@@ -284,11 +284,20 @@ bool FondALaPorteeEnJeu(const rt::ValueCollection& g,
   double hauteur = 0;
   for (long p = 1; p + 7 <= g.Count(); p += 8)
     if (!g.IsText(p) && g(p) > -2 && !g.IsText(p + 4)) hauteur = std::max(hauteur, g(p + 4) * 1000);
+  const double fond = g.IsText(12) ? 0 : g(12);
   for (const auto& [op, outil] : operations) {
     if (!op || !outil || !vektrajet::CoupeeALaPortee(op->Typoper)) continue;
     const nc::OutilTenu tenu = nc::OutilTenuDe(*outil);
     if (tenu.longueursConnues && tenu.BasAuRayon(outil->Diametre / 2) < std::max(hauteur, op->Profondeur))
       return true;
+    // A path that no longer comes down to the floor (a contour whose lower levels the tool it was
+    // worked out for did not reach) is worked out again for the tool it has now.
+    if (!tenu.longueursConnues || !op->colTrajet || op->colTrajet->HasTexts()) continue;
+    const auto& v = op->colTrajet->raw();
+    double bas = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8)
+      if (v[i] > -2) bas = std::min(bas, v[i + 3]);
+    if (std::isfinite(bas) && bas > fond + std::max(0.0, op->SurepZ) / 1000 + 1e-6) return true;
   }
   return false;
 }

@@ -152,8 +152,9 @@ class PorteeDuFond {
 // Whether a floor's passes (the geometry of a pocket, kinds 3 and 4) may be cut by the reach of
 // its operations' tools as held: some piece of a tool wider than its cutter starts lower above
 // its tip than the walls rise over the floor or the operation clears from (its depth, counted
-// from a declared block's top). A recalculation then computes them again even when the entity is
-// unchanged: the tools may have changed.
+// from a declared block's top), or a path of theirs no longer comes down to the floor (cut short
+// for the tool it was worked out with). A recalculation then computes them again even when the
+// entity is unchanged: the tools may have changed.
 bool FondALaPorteeEnJeu(const rt::ValueCollection& geometrie,
                         const std::vector<std::pair<const ModeleOperation*, const ModeleOutil*>>& operations);
 
