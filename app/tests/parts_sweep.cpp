@@ -26,6 +26,8 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_Trsf.hxx>
@@ -95,10 +97,18 @@ gp_Trsf OriginFrame(const double o[6]) {
   return t * rz * ry * rx;
 }
 
+// The bounds of the shape's solids (metres): a file's curves and points beside its solid (a
+// wireframe of supplemental geometry) are no part of the stock the phase declares round it.
+Bnd_Box BoiteDesSolides(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  for (TopExp_Explorer e(shape, TopAbs_SOLID); e.More(); e.Next()) BRepBndLib::AddOptimal(e.Current(), box, false, false);
+  if (box.IsVoid()) BRepBndLib::AddOptimal(shape, box, false, false);
+  return box;
+}
+
 // The block the phase declares, S mm over the part on every side (in the shape's frame, mm).
 gouge::CarteBrut BlocDeclare(const TopoDS_Shape& shape, double s) {
-  Bnd_Box box;
-  BRepBndLib::AddOptimal(shape, box, false, false);
+  const Bnd_Box box = BoiteDesSolides(shape);
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
   return gouge::CarteBrut::Bloc(x0 * 1000 - s, y0 * 1000 - s, x1 * 1000 + s, y1 * 1000 + s, z1 * 1000 + s);
@@ -129,8 +139,7 @@ std::string HeldVerdict(const ModeleDocument& d, const fs::path& dir, const fs::
     h.pass = (op->Passe > 0 ? op->Passe : std::fabs(op->Profondeur)) + std::max(0.0, op->SurepZ);
     operations["OPERATION " + Majuscules(op->NomEU + " " + op->NomOper)] = h;
   }
-  Bnd_Box box;
-  BRepBndLib::AddOptimal(shape, box, false, false);
+  const Bnd_Box box = BoiteDesSolides(shape);
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
   x0 *= 1000, y0 *= 1000, z0 *= 1000, x1 *= 1000, y1 *= 1000, z1 *= 1000;
