@@ -668,10 +668,16 @@ bool ProfilLibre(const Profil& p, const Tenue& t) {
 // The ring a contour's profile runs on its own level (its lowest), its leads left aside: its level
 // moves from the first point it comes back to, to its last coming back there; every element's
 // ends and its arcs every few degrees (metres). Empty when it closes on no point.
-std::vector<std::array<double, 2>> Anneau(const Profil& p) {
+// A profile's own level: its lowest point (metres; infinity when it has none).
+double NiveauDuProfil(const Profil& p) {
   double z = std::numeric_limits<double>::infinity();
   for (const auto& r : p.recs)
     if (r[0] > -2) z = std::min(z, r[3]);
+  return z;
+}
+
+std::vector<std::array<double, 2>> Anneau(const Profil& p) {
+  const double z = NiveauDuProfil(p);
   std::vector<size_t> elements;
   for (size_t k = 0; k + 1 < p.recs.size(); ++k)
     if (p.recs[k][0] > -2 && p.recs[k + 1][0] > -2 && Element(p.recs[k], p.recs[k + 1]).Niveau() &&
@@ -788,9 +794,7 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
   constexpr double kHorsDuDessus = 0.05e-3;
   std::map<long, int> parNiveau;
   auto niveauDe = [](const Profil& p) {
-    double z = std::numeric_limits<double>::infinity();
-    for (const auto& r : p.recs)
-      if (r[0] > -2) z = std::min(z, r[3]);
+    const double z = NiveauDuProfil(p);
     return std::isfinite(z) ? std::lround(z / kNiveau) : std::numeric_limits<long>::min();
   };
   for (const auto& p : centre) ++parNiveau[niveauDe(p)];

@@ -61,6 +61,19 @@ std::shared_ptr<ModeleOperation> Operation(int type, const Chemin& c, const Chem
   return op;
 }
 
+// The contour computed again at widening w as `chemins` draws it (contour, centre), counted.
+template <typename Chemins>
+ContourElargi Recalcule(Chemins chemins, int* calculs = nullptr) {
+  return [chemins, calculs](double w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
+    if (calculs) ++*calculs;
+    Chemin a, b;
+    chemins(w, a, b);
+    c1.Append(a.v.data(), a.v.size());
+    c2.Append(b.v.data(), b.v.size());
+    return true;
+  };
+}
+
 // The vertices of each profile (mm), markers left out.
 std::vector<std::vector<std::array<double, 4>>> Profils(const rt::ValueCollection& c) {
   std::vector<std::vector<std::array<double, 4>>> r;
@@ -208,14 +221,7 @@ TEST(CouperALaPortee, ACompensatedProfileLeftOutRunsFurtherOffItsWall) {
   chemins(0, contour, centre);
   auto op = Operation(25, contour, &centre);
   int calculs = 0;
-  const PorteeCoupee r = CouperALaPortee(*op, Libre, {}, [&](double w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
-    ++calculs;
-    Chemin a, b;
-    chemins(w, a, b);
-    c1.Append(a.v.data(), a.v.size());
-    c2.Append(b.v.data(), b.v.size());
-    return true;
-  });
+  const PorteeCoupee r = CouperALaPortee(*op, Libre, {}, Recalcule(chemins, &calculs));
   ASSERT_TRUE(r.coupee);
   EXPECT_NEAR(r.bande, 26.6, 1e-9);
   EXPECT_LE(calculs, 16);
@@ -252,13 +258,7 @@ TEST(CouperALaPortee, AWidenedLevelRunsNoFurtherOutThanTheWidenedLevelAboveIt) {
   Chemin contour, centre;
   chemins(0, contour, centre);
   auto op = Operation(25, contour, &centre);
-  const PorteeCoupee r = CouperALaPortee(*op, libre, {}, [&](double w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
-    Chemin a, b;
-    chemins(w, a, b);
-    c1.Append(a.v.data(), a.v.size());
-    c2.Append(b.v.data(), b.v.size());
-    return true;
-  });
+  const PorteeCoupee r = CouperALaPortee(*op, libre, {}, Recalcule(chemins));
   ASSERT_TRUE(r.coupee);
   const auto q = Profils(*op->colTrajet2);
   ASSERT_EQ(q.size(), 3u);

@@ -1404,6 +1404,21 @@ struct NiveauDepouille {
   double z, x;
 };
 
+// The pocket's finishing contour with the Ø10, `profondeur` deep in passes of 5, no allowance: a
+// closed pocket's outline (3 in its marker's second value), machined from inside (kind 2).
+void ContournerPocheDepouillee(Contour& t, double profondeur) {
+  t.op.Typoper = 25;
+  t.op.Profondeur = profondeur;
+  t.op.Passe = 5;
+  t.op.SurepXY = 0;
+  t.matiere = MatiereDepouillee;
+  const double z = kFondDepouille / 1000;
+  auto recs = Profile(2, {Line(0.025, 0.020, z), Line(0.075, 0.020, z), Line(0.075, 0.060, z), Line(0.025, 0.060, z),
+                          Line(0.025, 0.020, z)});
+  recs[0][1] = 3;
+  t.Run(recs);
+}
+
 }  // namespace
 
 // The pocket's finishing contour with the Ø10, 20 deep in passes of 5 (levels 15, 10, 5 and 0
@@ -1416,17 +1431,7 @@ struct NiveauDepouille {
 // corner (75, 60), 0.34 from it at Z -5: pushed out square, the corner stood 0.34 √2 = 0.48 from
 // it, the tool 0.14 into the wall's round.
 TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
-  op.Typoper = 25;
-  op.Profondeur = 20;
-  op.Passe = 5;
-  op.SurepXY = 0;
-  matiere = MatiereDepouillee;
-  const double z = kFondDepouille / 1000;
-  // A closed pocket's outline (3 in its marker's second value), machined from inside (kind 2).
-  auto recs = Profile(2, {Line(0.025, 0.020, z), Line(0.075, 0.020, z), Line(0.075, 0.060, z), Line(0.025, 0.060, z),
-                          Line(0.025, 0.020, z)});
-  recs[0][1] = 3;
-  Run(recs);
+  ContournerPocheDepouillee(*this, 20);
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
   const rt::ValueCollection& c = *op.colTrajet2;
   for (const NiveauDepouille n : {NiveauDepouille{-5, 75.34}, NiveauDepouille{-10, 75.09},
@@ -1456,16 +1461,7 @@ TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
 // widest section (Z 0 and -5) were on the walls and the others ran on the floor's edge (x 70): a
 // skin of 5.25 and 5 mm along the walls at Z -10 and -15.
 TEST_F(Contour, ADraftedPocketsWallsUnderABlockRunOnTheirSectionsFromTheTopDown) {
-  op.Typoper = 25;
-  op.Profondeur = 25;
-  op.Passe = 5;
-  op.SurepXY = 0;
-  matiere = MatiereDepouillee;
-  const double z = kFondDepouille / 1000;
-  auto recs = Profile(2, {Line(0.025, 0.020, z), Line(0.075, 0.020, z), Line(0.075, 0.060, z), Line(0.025, 0.060, z),
-                          Line(0.025, 0.020, z)});
-  recs[0][1] = 3;
-  Run(recs);
+  ContournerPocheDepouillee(*this, 25);
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
   for (const NiveauDepouille n : {NiveauDepouille{0, 75.34}, NiveauDepouille{-5, 75.34},
                                   NiveauDepouille{-10, 75.09}, NiveauDepouille{-15, 74.84}, NiveauDepouille{-20, 70}})
