@@ -95,6 +95,10 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
     std::reverse(loop.begin(), loop.end());
     for (auto& p : loop) p.path = Reversed(p.path);
   }
+  // The pocket itself, its walls and openings counter-clockwise.
+  Path poche;
+  poche.closed = true;
+  for (const auto& p : loop) poche.segs.insert(poche.segs.end(), p.path.segs.begin(), p.path.segs.end());
   // Openings pushed out (to the right of the counter-clockwise boundary), joined to the walls
   // by straight moves.
   Path boundary;
@@ -162,6 +166,18 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
     }
     return true;
   };
+  // Where the tool comes down beyond an opening it stands wholly out of the pocket, whose material
+  // at the level is not cut yet: outside its outline and no nearer any opening than its radius
+  // and allowance. A point pushed out square to one opening element may stand beside another (an
+  // opening that turns round the end of a wall), the cutter over the pocket's corner there.
+  auto dehors = [&](V2 q) {
+    if (Inside(q, poche)) return false;
+    for (const auto& p : loop)
+      if (p.opening)
+        for (const auto& s : p.path.segs)
+          if (DistanceToSeg(q, s) < jeu) return false;
+    return true;
+  };
   // The point of an opening element at t and the outward normal there.
   auto surOuverture = [](const Seg& s, double t, V2& o, V2& n) {
     o = SegAt(s, t);
@@ -207,7 +223,7 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
     if (best == 1e300) {
       // No opening (a closed opening pushed out): enter from the pass's first vertex outward.
       q = pass.segs.front().a;
-    } else if (!libre(q, pass.segs[bestK].a)) {
+    } else if (!dehors(q) || !libre(q, pass.segs[bestK].a)) {
       // Candidates: points of the pass every half millimetre, each with the nearest point of
       // every opening element and points of the openings every millimetre; shortest first.
       // On long passes and openings the spacing grows, so that a pass no line reaches costs
@@ -243,7 +259,7 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
                 V2 o, n;
                 if (surOuverture(s, plusProche(s, v), o, n)) {
                   const V2 d{o.x + n.x * approche, o.y + n.y * approche};
-                  entrees.push_back({Dist(d, v), k, t, d});
+                  if (dehors(d)) entrees.push_back({Dist(d, v), k, t, d});
                 }
               }
             }
@@ -265,7 +281,7 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
           const int no = std::max(1, static_cast<int>(std::ceil(SegLength(s) / pasOuverture)));
           for (int i = 0; i <= no; ++i) {
             V2 o, n;
-            if (surOuverture(s, static_cast<double>(i) / no, o, n))
+            if (surOuverture(s, static_cast<double>(i) / no, o, n) && dehors({o.x + n.x * approche, o.y + n.y * approche}))
               auDela.push_back({o.x + n.x * approche, o.y + n.y * approche});
           }
         }

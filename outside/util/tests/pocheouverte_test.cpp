@@ -224,3 +224,44 @@ TEST(PocheOuverteCalc, PassShutInBehindAnIslandIsEnteredFromACutPass) {
   }
   EXPECT_EQ(derriere, 1);
 }
+
+// A slot 14.8 wide and 54 long (x 0 to 14.8), open at its foot (y 0) and at its head, where the
+// opening turns round the end of the right wall: along y 54 from x 0 to 15, down x 15 to y 48.5,
+// then round a quarter of R1.5 (centre (16.5, 48.5)) onto a step of the wall at y 47 that runs
+// back to x 14.8. Tool 12, 0.3 on the walls, entered 8 beyond the openings (radius and
+// clearance). The ring round the head comes nearest the openings at its turn round the corner
+// (15, 54): pushed square from the quarter's start (16.5, 47) the entry would stand at (16.5, 55),
+// sqrt(1.5^2 + 1^2) = 1.803 from that corner, the cutter 4.2 over the slot's head still uncut at
+// the level. Every entry stands out of the slot, at least 6.3 from its openings, its line to
+// the pass 6.3 clear of the walls.
+TEST(PocheOuverteCalc, EntriesStandWhollyOutOfThePocket) {
+  auto gauche = Profile(Mm({{0, 0, 54}, {0, 0, 0}}), 4);
+  auto pied = Profile(Mm({{0, 0, 0}, {0, 14.8, 0}}), 5);
+  auto droite = Profile(Mm({{0, 14.8, 0}, {0, 14.8, 47}, {0, 16.5, 47}}), 4);
+  auto tete = Profile(Mm({{-1, 16.5, 47, 16.5, 48.5}, {0, 15, 48.5}, {0, 15, 54}, {0, 0, 54}}), 5);
+  auto all = Cat({gauche, pied, droite, tete});
+  PocheOuverteCalc calc;
+  const long n = calc.Calculer(all, 12 * mm, 0.3 * mm, 50, 2 * mm, 8 * mm, 0);
+  ASSERT_GT(n, 0);
+  const auto passes = Passes(calc.Trajet());
+  ASSERT_EQ(static_cast<long>(passes.size()), n);
+  using namespace lintra::engine;
+  std::vector<Seg> ouvertures;
+  for (const auto* o : {&pied, &tete}) {
+    const Path p = PathOfRecords(o->data() + 8, o->size() - 8);
+    ouvertures.insert(ouvertures.end(), p.segs.begin(), p.segs.end());
+  }
+  for (const auto& p : passes) {
+    ASSERT_GE(p.rec.size(), 4u);
+    const auto& in = p.rec.front();
+    const auto& a = p.rec[1];
+    SCOPED_TRACE(std::to_string(in[1] / mm) + " " + std::to_string(in[2] / mm));
+    EXPECT_FALSE(in[1] > 0 && in[1] < 14.8 * mm && in[2] > 0 && in[2] < 54 * mm);
+    for (const Seg& s : ouvertures) EXPECT_GE(DistanceToSeg({in[1], in[2]}, s), 6.3 * mm - 1e-9);
+    EXPECT_GE(std::hypot(in[1] - 15 * mm, in[2] - 54 * mm), 6.3 * mm - 1e-9);
+    for (int k = 0; k <= 1000; ++k) {
+      const double x = in[1] + (a[1] - in[1]) * k / 1000, y = in[2] + (a[2] - in[2]) * k / 1000;
+      ASSERT_GE(DistToWalls(x, y, all), 6.3 * mm - 1e-6) << x / mm << " " << y / mm;
+    }
+  }
+}
