@@ -194,6 +194,7 @@ class Degage {
     // Along each row, only the cells within reach of the stretch of the segment whose y comes
     // within r of the row's (a cell's side more, against rounding): the others lie farther.
     const double rr = r + pas_;
+    const Trace trace(p, dx, dy);
     for (long j = j0; j <= j1; ++j) {
       const double yr = y0_ + (j + 0.5) * pas_;
       double ta = 0, tb = 1;
@@ -208,15 +209,80 @@ class Degage {
       const double xa = p[0] + ta * dx, xb = p[0] + tb * dx;
       const long ia = std::max(i0, static_cast<long>(std::floor((std::min(xa, xb) - rr - x0_) / pas_)));
       const long ib = std::min(i1, static_cast<long>(std::ceil((std::max(xa, xb) + rr - x0_) / pas_)));
-      for (long i = ia; i <= ib; ++i) {
+      auto dedans = [&](long i) {
         const double x = x0_ + (i + 0.5) * pas_, y = y0_ + (j + 0.5) * pas_;
         const double t = l2 > 0 ? std::clamp(((x - p[0]) * dx + (y - p[1]) * dy) / l2, 0.0, 1.0) : 0;
         const double ex = x - p[0] - t * dx, ey = y - p[1] - t * dy;
-        if (ex * ex + ey * ey > r * r) continue;
+        return !(ex * ex + ey * ey > r * r);
+      };
+      // The row's cells within r of the segment run from one to another (the cutter's sweep is
+      // convex): those within a hair less than r are taken without the test, those beyond a hair
+      // more are not looked at, and only the few between are tested one by one.
+      const auto [sa, sb] = Traversee(trace, yr, r * (1 - kCheveu));
+      const auto [la, lb] = Traversee(trace, yr, r * (1 + kCheveu));
+      // Cells whose centres lie in [u, v]: from the first at or after u to the last at or before v.
+      auto premiere = [&](double u) { return static_cast<long>(std::ceil((u - x0_) / pas_ - 0.5)); };
+      auto derniere = [&](double v) { return static_cast<long>(std::floor((v - x0_) / pas_ - 0.5)); };
+      const long ea = la <= lb ? std::max(ia, premiere(la) - 1) : ib + 1;
+      const long eb = la <= lb ? std::min(ib, derniere(lb) + 1) : ib;
+      long ca = sa <= sb ? std::max(ea, premiere(sa) + 1) : eb + 1;
+      long cb = sa <= sb ? std::min(eb, derniere(sb) - 1) : ea - 1;
+      if (ca > cb) ca = eb + 1, cb = eb;
+      for (long i = ea; i < ca; ++i)
+        if (dedans(i) && !f(static_cast<size_t>(j * nx_ + i))) return false;
+      for (long i = ca; i <= cb; ++i)
         if (!f(static_cast<size_t>(j * nx_ + i))) return false;
-      }
+      for (long i = std::max(cb + 1, ea); i <= eb; ++i)
+        if (dedans(i) && !f(static_cast<size_t>(j * nx_ + i))) return false;
     }
     return true;
+  }
+
+  // Relative margin on the radius beyond rounding: a cell this much inside or outside the sweep
+  // is so whatever the rounding of its distance.
+  static constexpr double kCheveu = 1e-9;
+
+  // The segment from p along (dx, dy), for the rows it is swept over.
+  struct Trace {
+    double px, py, qx, qy, dx, dy, l, il2, il;
+    Trace(const std::array<double, 3>& p, double dx_, double dy_)
+        : px(p[0]), py(p[1]), qx(p[0] + dx_), qy(p[1] + dy_), dx(dx_), dy(dy_), l(std::sqrt(dx_ * dx_ + dy_ * dy_)),
+          il2(l > 0 ? 1 / (l * l) : 0), il(l > 0 ? 1 / l : 0) {}
+  };
+
+  // Where the line y = yr crosses the points within r of the segment: the union of its two end
+  // discs and the band between them, one interval (empty: first > second).
+  static std::pair<double, double> Traversee(const Trace& s, double yr, double r) {
+    double a = std::numeric_limits<double>::infinity(), b = -a;
+    const double r2 = r * r;
+    const double hp = yr - s.py, hq = yr - s.qy;
+    if (hp * hp <= r2) {
+      const double w = std::sqrt(r2 - hp * hp);
+      a = s.px - w, b = s.px + w;
+    }
+    if (hq * hq <= r2) {
+      const double w = std::sqrt(r2 - hq * hq);
+      a = std::min(a, s.qx - w), b = std::max(b, s.qx + w);
+    }
+    if (s.l > 0) {
+      // x on the row with 0 <= t <= 1 along the segment and its distance across it within r:
+      // t(x) = ((x - px) dx + hp dy) / l², n(x) = (hp dx - (x - px) dy) / l.
+      double u = -std::numeric_limits<double>::infinity(), v = -u;
+      auto borne = [&](double pente, double origine, double bas, double haut) {
+        // bas <= pente * (x - px) + origine <= haut
+        if (pente == 0) {
+          if (origine < bas || origine > haut) u = 1, v = 0;
+          return;
+        }
+        double x1 = s.px + (bas - origine) / pente, x2 = s.px + (haut - origine) / pente;
+        if (x1 > x2) std::swap(x1, x2);
+        u = std::max(u, x1), v = std::min(v, x2);
+      };
+      borne(s.dx * s.il2, hp * s.dy * s.il2, 0, 1);
+      borne(-s.dy * s.il, hp * s.dx * s.il, -r, r);
+      if (u <= v) a = std::min(a, u), b = std::max(b, v);
+    }
+    return {a, b};
   }
 
   // Cells a side of a tile.

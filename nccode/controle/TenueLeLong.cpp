@@ -20,6 +20,16 @@ FormeOutil Plat(double rayon) {
   f.rayon = rayon;
   return f;
 }
+
+// The highest top, as the map holds it (a float), that cannot raise a piece's reach `portee`
+// (its bottom `bas` over the tip): every top at or under it, less `bas`, stays within `portee`.
+float SousLaPortee(double portee, double bas) {
+  if (!std::isfinite(portee)) return -std::numeric_limits<float>::infinity();
+  float f = static_cast<float>(portee + bas);
+  while (std::isfinite(f) && !(static_cast<double>(f) - bas <= portee))
+    f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
 }  // namespace
 
 TenueLeLong::TenueLeLong(std::shared_ptr<const CartePiece> carte, const ModeleOutil& outil, BrutsPartages bruts)
@@ -79,8 +89,12 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
         for (const auto& b : *bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, kSeuil) + kSeuil);
       parBrut_ = true;
     } else {
-      haut = carte_->PlusHaut(&m, 1, t.rayon, -std::numeric_limits<float>::infinity(), false);
+      // Only a top higher than the piece's reach so far can raise it: the map is read from there
+      // (what no node or wall stands above is passed by), nothing found is nothing to raise.
+      const float depuis = SousLaPortee(portee_[i], t.bas);
+      haut = carte_->PlusHaut(&m, 1, t.rayon, depuis, false);
       haut = std::max(haut, carte_->MurPlusHaut(&m, 1, t.rayon, haut));
+      if (!(haut > depuis)) haut = -std::numeric_limits<double>::infinity();
     }
     if (std::isfinite(haut)) portee_[i] = std::max(portee_[i], haut - t.bas);
     if (plusBas) {
