@@ -122,9 +122,7 @@ void Recalculer(ModeleDocument& d, Messages& messages, const ControleTrajet& con
       ctx.ebaucheEchouee = ebauchesEchouees[op->IDEU];
       ctx.motifEbauche = motifsEbauches[op->IDEU];
       ctx.diametreFinition = vektrajet::DiametreDeFinition(parEntite[op->IDEU]);
-      if (op->Typoper == 12 || vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Contourner ||
-          vektrajet::StrategieDuType(op->Typoper) == vektrajet::Strategie::Pocher)
-        ctx.MatiereAutour = matiere;
+      if (vektrajet::LitLaMatiere(op->Typoper)) ctx.MatiereAutour = matiere;
       if (portee && vektrajet::CoupeeALaPortee(op->Typoper)) {
         const TenueDuTrajet t = portee(*eu, *op, *outil);
         ctx.TenuLibre = t.libre;

@@ -77,6 +77,11 @@ void OrigineDuCalcul(const ModeleDocument& doc, const ModeleOperation& op, Conte
     }
 }
 
+bool LitLaMatiere(int typoper) {
+  const Strategie s = StrategieDuType(typoper);
+  return typoper == 12 || s == Strategie::Contourner || s == Strategie::Pocher || s == Strategie::PocheOuverte;
+}
+
 bool EbaucheDePoche(int typoper) { return typoper == 20 || typoper == 21 || typoper == 23; }
 bool FinitApresEbauche(int typoper) { return typoper == 22 || typoper == 25; }
 
@@ -225,7 +230,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
       break;
     case Strategie::Contourner: traj.Contourner(op, geom, out, ctx.MatiereAutour); break;
     case Strategie::Pocher: traj.Pocher(op, geom, diam, out.AnglePlonge, ctx.MatiereAutour); break;
-    case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out, ctx.origineX, ctx.origineY); break;
+    case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out, ctx.origineX, ctx.origineY, ctx.MatiereAutour); break;
     case Strategie::PocherHelice: traj.PocherHelice(op, geom, diam, out.AnglePlonge); break;
     case Strategie::PocherCirc: traj.PocherCirc(op, geom, diam, ctx.rayonBrut); break;
     case Strategie::InterpolerTrou:

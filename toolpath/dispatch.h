@@ -51,6 +51,9 @@ enum class Strategie {
 
 // The strategy of a type code (Aucune for the codes that get none).
 Strategie StrategieDuType(int typoper);
+// Whether the strategy of this operation type reads the part's material about its path
+// (ContexteCalcul::MatiereAutour): face milling, contours, closed and open pockets.
+bool LitLaMatiere(int typoper);
 
 // What the caller knows beyond the operation, its tool and the geometry.
 struct ContexteCalcul {

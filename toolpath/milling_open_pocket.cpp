@@ -21,6 +21,9 @@ namespace vektrajet {
 
 namespace {
 constexpr const char* kEtapeOuverte = "Tracé de la trajectoire de vidage de poche ouverte";
+// mm: the radius the part is looked for about a point beyond an opening (half the step of the
+// part's map), and how far above the floor it must stand to be met.
+constexpr double kSondeMatiere = 0.05, kEffleurement = 0.01;
 
 // Inserts a straight record at p right after the last vertex of profile `profil`.
 void AjouteApresDernier(ClassGeom& cg, int profil, const ClassPoint& p) {
@@ -157,7 +160,7 @@ std::string AvertissementZonesLaissees(const ModeleOperation& op, const std::vec
 }  // namespace
 
 void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double origineX,
-                             double origineY) {
+                             double origineY, const MatiereAutour& matiere) {
   try {
     rt::ValueCollection& g = rt::Obj(geom);
     const double D = out.Diametre;
@@ -238,6 +241,12 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
           }
         }
         PocheOuverteCalc calc;
+        // The part beyond the openings, where it stands above the floor by more than the check
+        // at coding lets a cutter graze (0.01 mm).
+        if (matiere)
+          calc.MatiereAuDela([&matiere, zb](double x, double y) {
+            return matiere(x * 1000, y * 1000, kSondeMatiere, zb * 1000 + kEffleurement);
+          });
         const long nb = calc.Calculer(tab, D / 1000, op.SurepXY / 1000, op.Pas,
                                       op.GardeAccoste / 1000, D / 2000 + op.GardeAccoste / 1000,
                                       0);

@@ -428,3 +428,47 @@ TEST(PiattelloCongeChoisi, ItIsRefusedAsSmallerThanTheCutterAndTheWallItJoinsIsC
 }
 
 }  // namespace
+
+namespace {
+
+// ---- piattello's open floor beside a ledge ------------------------------------------------------
+
+// The open floor (25.325, 24.9261, 86.5) (Z -46, 6 deep), open along y 4 from x 12.9 to 29.4;
+// beyond that opening a ledge of the part rises to z 89 (Z -43.5): its top the strip x 13.1..16.6,
+// y -3.5..-2.4, its edge y -2.4 up to x 16, then a chamfer to (16.6, -3). The D12's outermost ring
+// ran 1.7 beyond the opening (y 2.3) and at (19.657, 2.3) stood 5.955 from the ledge's corner
+// (16, -2.4): refused "L'OUTIL ENTAILLE LA PIECE / Profondeur : 0.045 mm / Position : X 19.657 Y 2.3
+// Z -46". The ring now keeps its 0.3 off the ledge as off a wall: below the ledge's top every
+// point it passes stands at least 6 + 0.3 from the ledge (its nearest end of a move, (20.237,
+// 2.509), sqrt(4.237^2 + 4.909^2) = 6.485 from the corner); the floor codes, roughing and contour,
+// and the program is held against the part.
+TEST(PiattelloFondOuvert, TheRoughingKeepsOffTheLedgeBeyondTheOpeningAndCodes) {
+  RS274_REQUIRE_OR_SKIP();
+  if (userparts::SharedPart(ARDEL_SOURCE_DIR, "piattello.stp").empty())
+    GTEST_SKIP() << "shared part piattello.stp not found";
+  const Resultat r = Lancer({"piattello rebord", "piattello.stp", {0, 0, 132.5, 0, 0, 0}, 25.325, 24.9261, 86.5, ""});
+  EXPECT_EQ(r.log.find("ENTAILLE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON TRAITEE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON CODEE"), std::string::npos) << r.log;
+  ASSERT_TRUE(r.doc);
+  ControlerProgramme(r);
+  auto rebord = [](double x, double y) {
+    auto seg = [&](double ax, double ay, double bx, double by) {
+      const double dx = bx - ax, dy = by - ay;
+      const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      return std::hypot(x - ax - t * dx, y - ay - t * dy);
+    };
+    return std::min({seg(13.1, -2.4, 16, -2.4), seg(16, -2.4, 16.6, -3), seg(16.6, -3, 16.6, -3.5)});
+  };
+  double pres = 1e300, bas = 1e300;
+  for (const auto& m : rs274_check::FeedsInProgramFrame(rt::ReadLines(r.dir / "canon.txt"), "POCHE EBAUCHE", r.dx, r.dy, r.dz))
+    for (const auto& p : {m.start, m.end}) {
+      bas = std::min(bas, p.z);
+      if (p.z < -43.5 - 1e-3) pres = std::min(pres, rebord(p.x, p.y));
+    }
+  EXPECT_NEAR(bas, -46, 1e-3);
+  EXPECT_GE(pres, 6.3 - 0.01);
+  Nettoyer(r);
+}
+
+}  // namespace

@@ -799,6 +799,9 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
   // below it the pocket still holds its material, the stock its roughing left on the floor
   // included. (A pocket that no operation of the document clears was cleared before.)
   std::map<long, double> fondCoupe;
+  // The same for each open pocket's clearing: inside the pocket, over the floor it has cleared,
+  // the operations after it (its finishing contour) go down as deep without entering material.
+  std::map<long, double> fondOuvert;
 
   size_t shown = 0, hidden = 0;
   auto Fault = [&](const std::string& f) {
@@ -911,9 +914,12 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
       }
     }
     // An open pocket is entered from beyond its opening, the tool wholly clear of it, or
-    // where this operation has already cut deeper.
+    // where this operation has already cut deeper, or inside the pocket where its clearing has.
+    const auto ouvert = o.eu ? fondOuvert.find(o.eu->IDEU) : fondOuvert.end();
+    const bool degage =
+        ouvert != fondOuvert.end() && ouverte.DansLaPoche(m.end) && m.end.z >= ouvert->second - kTolerance;
     if (ouverte.ouverte && std::hypot(m.end.x - m.start.x, m.end.y - m.start.y) < 1e-3 &&
-        m.end.z < m.start.z - 1e-3 && m.end.z < top - kTolerance && m.end.z < o.deepest - kTolerance &&
+        m.end.z < m.start.z - 1e-3 && m.end.z < top - kTolerance && m.end.z < o.deepest - kTolerance && !degage &&
         ouverte.Au_dela(m.end) < o.radius + o.op->SurepXY - kTolerance) {
       std::ostringstream f;
       f << m.operation << ": goes down to Z" << m.end.z << " at " << Fmt(m.end) << ", " << std::setprecision(4)
@@ -933,9 +939,11 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
     }
     if (m.kind != Motion::Traverse) {
       double* coupe = pocket && pocheFermee ? &fondCoupe.try_emplace(o.eu->IDEU, top).first->second : nullptr;
+      double* ouvertCoupe = type == 23 && ouverte.ouverte ? &fondOuvert.try_emplace(o.eu->IDEU, top).first->second : nullptr;
       for (const auto& p : pts) {
         o.deepest = std::min(o.deepest, p.z);
         if (coupe) *coupe = std::min(*coupe, p.z);
+        if (ouvertCoupe) *ouvertCoupe = std::min(*ouvertCoupe, p.z);
       }
     }
   }

@@ -320,8 +320,7 @@ std::int16_t DlgOperationForm::CalculTrajectoires(const std::vector<std::int16_t
         ctx.ZMiniPiece = corvane::ZMini;
         ctx.DiamBrut = corvane::DiamBrut;
         ctx.SurepZpBrut = corvane::SurepZpBrut;
-        if (t == 12 || vektrajet::StrategieDuType(t) == vektrajet::Strategie::Contourner ||
-            vektrajet::StrategieDuType(t) == vektrajet::Strategie::Pocher)
+        if (vektrajet::LitLaMatiere(t))
           ctx.MatiereAutour =
               gouge::MatiereAutourDuComposant(pap ? cad::Cast<cad::AssemblyDoc>(pap->ActiveDoc()) : nullptr, Composant);
         if (t == 111)

@@ -377,8 +377,7 @@ std::string SnapInOper::RecalculeEntite(const host::AppRef& pApp, const host::Ad
       ctx.DiamBrut = DiamBrut;
       ctx.SurepZpBrut = SurepZpBrut;
       ctx.RayonPiece = op.Typoper == 111 ? gouge::RayonExterieurDuComposant(ad, ent.NomComposant) : nullptr;
-      if (type == "F" && (op.Typoper == 12 || vektrajet::StrategieDuType(op.Typoper) == vektrajet::Strategie::Contourner ||
-                           vektrajet::StrategieDuType(op.Typoper) == vektrajet::Strategie::Pocher))
+      if (type == "F" && vektrajet::LitLaMatiere(op.Typoper))
         ctx.MatiereAutour = gouge::MatiereAutourDuComposant(ad, ent.NomComposant);
       if (op.Typoper == 12 && op.TypeEbauche == 2) {
         std::vector<double> box(7, 0.0);

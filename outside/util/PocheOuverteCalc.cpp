@@ -11,6 +11,7 @@ using namespace lintra::engine;
 namespace {
 
 constexpr double kJoin = 1e-6;
+constexpr double kTour = 2 * 3.14159265358979323846;
 
 struct Piece {
   Path path;
@@ -99,6 +100,59 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
   Path poche;
   poche.closed = true;
   for (const auto& p : loop) poche.segs.insert(poche.segs.end(), p.path.segs.begin(), p.path.segs.end());
+  const double jeu = D / 2 + surep - 1e-6;
+  // The point of an opening element at t and the outward normal there.
+  auto surOuverture = [](const Seg& s, double t, V2& o, V2& n) {
+    o = SegAt(s, t);
+    V2 a = SegAt(s, std::max(0.0, t - 1e-6)), b = SegAt(s, std::min(1.0, t + 1e-6));
+    double len = Dist(a, b);
+    if (len <= 0) return false;
+    n = {(b.y - a.y) / len, -(b.x - a.x) / len};  // right of travel: outward
+    return true;
+  };
+  // The part standing beyond the openings, looked for square to them every half millimetre
+  // along them, a tenth of a millimetre at a time, as far out as an entry and its tool reach:
+  // the first point of it met on each line. A line back into the pocket (round an opening's
+  // corner) stops there; half a millimetre at each end of an opening, along the wall that
+  // goes on past it, is not looked at. What is met within the opening's push is held off like
+  // an island (a circle of the sampling's half step round each point: the passes keep their
+  // allowance off it); every point met keeps the entries off.
+  std::vector<V2> obstacles;
+  std::vector<Path> butees;
+  if (matiere_) {
+    constexpr double kPasLong = 5e-4, kPasLarge = 1e-4, kBout = 5e-4;
+    const int nu = static_cast<int>(std::ceil((approche + jeu) / kPasLarge));
+    for (const auto& p : loop) {
+      if (!p.opening || p.path.segs.empty()) continue;
+      const V2 debut = p.path.segs.front().a, fin = p.path.segs.back().b;
+      for (const auto& s : p.path.segs) {
+        const int ns = std::max(1, static_cast<int>(std::ceil(SegLength(s) / kPasLong)));
+        for (int i = 0; i <= ns; ++i) {
+          V2 o, n;
+          if (!surOuverture(s, static_cast<double>(i) / ns, o, n)) continue;
+          if (!p.path.closed && (Dist(o, debut) < kBout || Dist(o, fin) < kBout)) continue;
+          for (int k = 1; k <= nu; ++k) {
+            const V2 q{o.x + n.x * k * kPasLarge, o.y + n.y * k * kPasLarge};
+            if (Inside(q, poche)) break;
+            if (!matiere_(q.x, q.y)) continue;
+            obstacles.push_back(q);
+            if (k * kPasLarge < approche) {
+              Path c;
+              c.closed = true;
+              Seg cercle;
+              cercle.a = cercle.b = {q.x + kPasLong / 2, q.y};
+              cercle.c = q;
+              cercle.r = kPasLong / 2;
+              cercle.sw = -kTour;  // clockwise, as the islands run
+              c.segs.push_back(cercle);
+              butees.push_back(c);
+            }
+            break;
+          }
+        }
+      }
+    }
+  }
   // Openings pushed out (to the right of the counter-clockwise boundary), joined to the walls
   // by straight moves.
   Path boundary;
@@ -140,6 +194,7 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
   }
   std::vector<Path> region{boundary};
   for (const auto& is : islands) region.push_back(is.path);
+  region.insert(region.end(), butees.begin(), butees.end());
   auto wire = WireOfPaths(region, z);
   auto passes = LintraOffset().MultiOffset(wire, D, surep, 100 - pas);
   double dummy;
@@ -150,7 +205,6 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
   // islands, as the passes do. When the line to the pass's vertex nearest an opening does not,
   // the shortest line that does, from any point beyond an opening to any point of the pass, is
   // taken; a pass that no such line reaches (shut in behind an island) is left out.
-  const double jeu = D / 2 + surep - 1e-6;
   auto libre = [&](V2 q, V2 v) {
     const int nb = std::max(1, static_cast<int>(std::ceil(Dist(q, v) / 1e-4)));
     for (int j = 0; j <= nb; ++j) {
@@ -163,6 +217,8 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
       for (const auto& is : islands)
         for (const auto& s : is.path.segs)
           if (DistanceToSeg(m, s) < jeu) return false;
+      for (const V2& o : obstacles)
+        if (Dist(m, o) < jeu) return false;
     }
     return true;
   };
@@ -176,15 +232,8 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
       if (p.opening)
         for (const auto& s : p.path.segs)
           if (DistanceToSeg(q, s) < jeu) return false;
-    return true;
-  };
-  // The point of an opening element at t and the outward normal there.
-  auto surOuverture = [](const Seg& s, double t, V2& o, V2& n) {
-    o = SegAt(s, t);
-    V2 a = SegAt(s, std::max(0.0, t - 1e-6)), b = SegAt(s, std::min(1.0, t + 1e-6));
-    double len = Dist(a, b);
-    if (len <= 0) return false;
-    n = {(b.y - a.y) / len, -(b.x - a.x) / len};  // right of travel: outward
+    for (const V2& o : obstacles)
+      if (Dist(q, o) < jeu) return false;
     return true;
   };
   auto plusProche = [](const Seg& s, V2 v) {

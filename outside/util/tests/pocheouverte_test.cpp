@@ -265,3 +265,50 @@ TEST(PocheOuverteCalc, EntriesStandWhollyOutOfThePocket) {
     }
   }
 }
+
+// A pocket 40 x 30 (x 0 to 40, y 0 to 30) open along y 0, and beyond its opening a ledge of the
+// part rising above its floor from y -6.4 down, for x up to 16. Tool 12, 0.3 on the walls, 2 of
+// clearance: the opening pushed out 8, entries 8 beyond it. Not told of the ledge, the outermost
+// ring runs 1.7 beyond the opening (8 - 6.3) all along it: 4.7 from the ledge, the tool 1.3 into
+// it. Told of it, the rings keep 6.3 off the ledge and still run 1.7 beyond the opening past it
+// (x from 22.3 on), and the tool comes in at y -8 no nearer the ledge's corner (16, -6.4) than
+// 6.3: from x 16 + sqrt(6.3^2 - 1.6^2) = 22.093 on.
+TEST(PocheOuverteCalc, ThePartBeyondAnOpeningIsKeptOutOf) {
+  auto walls = Profile(Mm({{0, 0, 0}, {0, 0, 30}, {0, 40, 30}, {0, 40, 0}}), 4);
+  auto opening = Profile(Mm({{0, 40, 0}, {0, 0, 0}}), 5);
+  auto all = Cat({opening, walls});
+  auto rebord = [](double x, double y) { return std::hypot(std::max(0.0, x - 16 * mm), std::max(0.0, y + 6.4 * mm)); };
+  struct Cas {
+    bool dit;
+    double pres;  // mm: the rings' nearest to the ledge
+  };
+  for (const Cas& c : {Cas{false, 4.7}, Cas{true, 6.3}}) {
+    SCOPED_TRACE(c.dit);
+    PocheOuverteCalc calc;
+    if (c.dit) calc.MatiereAuDela([&](double x, double y) { return rebord(x, y) <= 1e-9; });
+    const long n = calc.Calculer(all, 12 * mm, 0.3 * mm, 50, 2 * mm, 8 * mm, 0);
+    ASSERT_GT(n, 0);
+    const auto passes = Passes(calc.Trajet());
+    double yMin = 1e300, pres = 1e300;
+    for (const auto& p : passes) {
+      ASSERT_GE(p.rec.size(), 4u);
+      const auto& in = p.rec.front();
+      EXPECT_NEAR(in[2], -8 * mm, 1e-7);
+      for (size_t k = 1; k + 1 < p.rec.size(); ++k) {
+        yMin = std::min(yMin, p.rec[k][2]);
+        pres = std::min(pres, rebord(p.rec[k][1], p.rec[k][2]));
+      }
+      if (!c.dit) continue;
+      // The entry and its line to the pass, 6.3 off the ledge.
+      const auto& a = p.rec[1];
+      EXPECT_GE(in[1], 22.093 * mm);
+      for (int k = 0; k <= 1000; ++k)
+        ASSERT_GE(rebord(in[1] + (a[1] - in[1]) * k / 1000, in[2] + (a[2] - in[2]) * k / 1000), 6.3 * mm - 1e-6);
+    }
+    EXPECT_NEAR(yMin, -1.7 * mm, 1e-7);
+    if (c.dit)
+      EXPECT_GE(pres, c.pres * mm - 1e-6);
+    else
+      EXPECT_NEAR(pres, c.pres * mm, 1e-7);
+  }
+}
