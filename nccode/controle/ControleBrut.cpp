@@ -1153,8 +1153,8 @@ bool CarteBrut::Atteint(const nc::MouvementCN& m, double rayon, double niveau) c
   return false;
 }
 
-double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seuil) const {
-  double haut = -std::numeric_limits<double>::infinity();
+double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seuil, double depuis) const {
+  double haut = depuis;
   if (h_.empty()) return haut;
   const double R = outil.rayon - seuil;
   const int i0 = std::max(0, static_cast<int>(std::ceil((x - R - x0_) / pas_)));
@@ -1162,19 +1162,29 @@ double CarteBrut::Dessus(const FormeOutil& outil, double x, double y, double seu
   const int j0 = std::max(0, static_cast<int>(std::ceil((y - R - y0_) / pas_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + R - y0_) / pas_)));
   const Disque disque{x, y, R + 2 * pas_};
-  Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
   // The highest of the nodes within R, each less the tool's end there: read a tile at a time,
   // the tiles that may stand highest first, so that once the highest found is over what a
   // tile's nodes may stand at, it and those after it are passed (a holder's disc holds a few
   // hundred tiles, most of them cut lower than the stock left beside them).
   std::vector<std::pair<float, int>> tuiles;
-  Tuiles(Cadre{i0, i1, j0, j1}, [&](int t) {
-    const int ti = t % tx_, tj = t / tx_;
-    const double xa = x0_ + ti * kTuile * pas_, xb = x0_ + (ti * kTuile + kTuile - 1) * pas_;
-    const double ya = y0_ + tj * kTuile * pas_, yb = y0_ + (tj * kTuile + kTuile - 1) * pas_;
-    const double dx = std::max({xa - x, x - xb, 0.0}), dy = std::max({ya - y, y - yb, 0.0});
-    if (dx * dx + dy * dy <= disque.r * disque.r) tuiles.push_back({borne_[static_cast<std::size_t>(t)], t});
-  });
+  auto lesTuiles = [&] {
+    tuiles.clear();
+    Tuiles(Cadre{i0, i1, j0, j1}, [&](int t) {
+      const int ti = t % tx_, tj = t / tx_;
+      const double xa = x0_ + ti * kTuile * pas_, xb = x0_ + (ti * kTuile + kTuile - 1) * pas_;
+      const double ya = y0_ + tj * kTuile * pas_, yb = y0_ + (tj * kTuile + kTuile - 1) * pas_;
+      const double dx = std::max({xa - x, x - xb, 0.0}), dy = std::max({ya - y, y - yb, 0.0});
+      if (dx * dx + dy * dy <= disque.r * disque.r) tuiles.push_back({borne_[static_cast<std::size_t>(t)], t});
+    });
+  };
+  // The tiles' bounds hold whatever cuts still wait (they only lower the nodes): where none is
+  // over what is asked from, nothing under the tool is, and the cuts may wait.
+  if (std::isfinite(depuis)) {
+    lesTuiles();
+    if (std::all_of(tuiles.begin(), tuiles.end(), [&](const auto& t) { return t.first - seuil <= haut; })) return haut;
+  }
+  Rattraper(i0, i1, j0, j1, std::numeric_limits<double>::infinity(), &disque);
+  lesTuiles();
   std::sort(tuiles.begin(), tuiles.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [borne, t] : tuiles) {
     // No node of it, less the tool's end (never below its tip), stands over the highest found.

@@ -86,8 +86,10 @@ public:
   // disc at each point.
   bool Atteint(const nc::MouvementCN& m, double rayon, double niveau) const;
   // The lowest height the tool's tip may come down to at (x, y) without going into the stock
-  // deeper than `seuil`; -infinity when nothing of the stock is under the tool.
-  double Dessus(const FormeOutil& outil, double x, double y, double seuil) const;
+  // deeper than `seuil`; -infinity when nothing of the stock is under the tool. Only when higher
+  // than `depuis`: `depuis` otherwise.
+  double Dessus(const FormeOutil& outil, double x, double y, double seuil,
+                double depuis = -std::numeric_limits<double>::infinity()) const;
 
   // The grid (for tests that read every node): node (i, j) stands at (X0() + i Pas(), Y0() + j
   // Pas()), i < Nx(), j < Ny().

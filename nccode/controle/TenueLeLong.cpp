@@ -85,8 +85,20 @@ bool TenueLeLong::Libre(double x0, double y0, double z0, double x1, double y1, d
       double plusHaut = -std::numeric_limits<double>::infinity();
       for (const auto& b : *bruts_)
         plusHaut = std::max({plusHaut, b.Sommet(), static_cast<double>(static_cast<float>(b.Sommet()))});
-      if (!((plusHaut - kSeuil) + kSeuil - t.bas <= portee_[i]))
-        for (const auto& b : *bruts_) haut = std::max(haut, b.Dessus(Plat(t.rayon), x0, y0, kSeuil) + kSeuil);
+      if (!((plusHaut - kSeuil) + kSeuil - t.bas <= portee_[i])) {
+        // Only what stands higher than the reach so far is worked out (the cuts still waiting
+        // under the disc are made only then).
+        double depuis = -std::numeric_limits<double>::infinity();
+        if (std::isfinite(portee_[i])) {
+          depuis = portee_[i] + t.bas - kSeuil;
+          while (!((depuis + kSeuil) - t.bas <= portee_[i]))
+            depuis = std::nextafter(depuis, -std::numeric_limits<double>::infinity());
+        }
+        for (const auto& b : *bruts_) {
+          const double d = b.Dessus(Plat(t.rayon), x0, y0, kSeuil, depuis);
+          if (d > depuis) haut = std::max(haut, d + kSeuil);
+        }
+      }
       parBrut_ = true;
     } else {
       // Only a top higher than the piece's reach so far can raise it: the map is read from there
