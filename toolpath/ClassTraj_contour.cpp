@@ -1016,12 +1016,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           }
           const bool enBas = zs[bas] - haut > kPasSectionContour;
           if (pente > 0) {
-            // Each level of the drafted walls contoured on its own section (to the hundredth, as
-            // the roughing clears it), the walls' foot on the section found there.
-            auto auCentieme = [](double e) { return std::floor(std::max(0.0, e) * 1e5) / 1e5; };
-            for (size_t k = 0; k <= bas; ++k) niveauxSection.push_back({zs[k] - niv.zBas, auCentieme(section(k))});
+            // Each level of the drafted walls contoured on its own section (down to the
+            // thousandth: the part's map holds a drafted wall's line at a height as its facets
+            // draw it), the walls' foot on the section found there.
+            auto auMillieme = [](double e) { return std::floor(std::max(0.0, e) * 1e6) / 1e6; };
+            for (size_t k = 0; k <= bas; ++k) niveauxSection.push_back({zs[k] - niv.zBas, auMillieme(section(k))});
             if (enBas)
-              niveauxSection.push_back({haut - niv.zBas, auCentieme(ElargissementSection(profils, haut, matiere))});
+              niveauxSection.push_back({haut - niv.zBas, auMillieme(ElargissementSection(profils, haut, matiere))});
             for (size_t k = bas + 1; k < zs.size(); ++k) niveauxSection.push_back({zs[k] - niv.zBas, 0.0});
           } else {
             double large = plusLarge;

@@ -127,7 +127,30 @@ double PlaceAuDela(const Au& au, const SurFond& surFond, const Mur& mur, double 
   // Nothing within kSondeFine of the point `avant`, something within it of `apres`, a few
   // micrometres on: a wall met there, or as little further as the march's precision, is as near
   // as anything met (a node standing on the wall, the wall between two nodes).
-  const double e = avant + kSondeFine - (mur(apres, kSondeFine + kPrecision) ? 0.0 : kJeu);
+  const double noeuds = avant + kSondeFine;
+  double e = noeuds - kJeu;
+  if (mur(apres, kSondeFine + kPrecision)) {
+    // A face the map holds exactly stands there: the room is read off it, marched again from
+    // where the coarse probes found nothing (half a millimetre clear of any node) in steps the
+    // fine probe cannot step over: the nearer of that and where the nodes' probe found it (a wall
+    // along Z, which that probe holds too, is where both find it; a steep face between the
+    // nodes, where its facets put it). One found beyond the first node met, or further short of
+    // it than the nodes can miss, is not what they met (a face under an overhang, another face
+    // before it): the nodes' room, kept short, holds.
+    double exact = -1;
+    for (double s = libre; s <= apres + kSondeFine; s += kPasFin) {
+      if (!mur(s, kSondeFine)) continue;
+      if (s == libre) break;  // met from the start: not placed
+      double a = s - kPasFin, b = s;
+      while (b - a > kPrecision / 4) {
+        const double m = (a + b) / 2;
+        (mur(m, kSondeFine) ? b : a) = m;
+      }
+      exact = a + kSondeFine;
+      break;
+    }
+    if (exact >= 0 && exact <= noeuds + kPrecision && exact >= noeuds - kJeu) e = std::min(noeuds, exact);
+  }
   return e < kElargiMini ? 0 : e;
 }
 

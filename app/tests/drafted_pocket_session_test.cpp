@@ -216,11 +216,14 @@ std::vector<rs274_check::Motion> AvancesDuContour(const Resultat& r) {
 // them 10 / tan 46.5° = 9.490 from their meeting, the floor's edge at x 127.890, the wall's foot at
 // Z -50 + 9.490 cos 3° = -40.523 (the rounds' top). The finishing D10 runs its levels 8.667 apart
 // (Z -6.667 .. -50): those above the rounds' top contour the wall each as it stands there, the
-// D10's centre 5 inside it, the section kept 0.15 short of the first node of the part's map found
-// beyond the wall (0 to 0.14 past it) and taken down to the hundredth: the centre 5.01 to 5.16
-// from the wall. Held as one section at every level (the walls straight above their rounds), the
-// levels would stand 0.454 (8.667 x tan 3°) farther off the wall at each level down, or the top
-// one as far into it; before, all but the top one ran on the floor's edge, 11 to 12 inside.
+// D10's centre 5 inside it: the wall's line at the level read off the part's facets (a plane's
+// facets are the plane) and taken down to the thousandth, the centre 5 to 5.01 from the wall, the
+// cutter's edge on it within 0.01 (the program's thousandths either way). Before, the section was
+// kept 0.15 short of the first node of the part's map found beyond the wall (0 to 0.14 past it):
+// the centre 5.01 to 5.16 from it. Held as one section at every level (the walls straight above
+// their rounds), the levels would stand 0.454 (8.667 x tan 3°) farther off the wall at each level
+// down, or the top one as far into it; before, all but the top one ran on the floor's edge, 11 to
+// 12 inside.
 struct Niveau {
   double z;    // the level, mm, the program's frame
   double mur;  // the wall x 140's x there
@@ -249,8 +252,8 @@ TEST(PocheDepouillee, EachWallLevelIsContouredOnItsOwnSection) {
     for (const auto& m : avances)
       for (const auto& p : rs274_check::Sample(m, 1))
         if (std::fabs(p.z - n.z) < 1e-3 && p.y > 40 && p.y < 80) x = std::max(x, p.x);
-    EXPECT_GE(n.mur - x, 5.0) << "Z " << n.z;
-    EXPECT_LE(n.mur - x, 5.2) << "Z " << n.z;
+    EXPECT_GE(n.mur - x, 5.0 - 1e-3) << "Z " << n.z;
+    EXPECT_LE(n.mur - x, 5.01) << "Z " << n.z;
   }
   Nettoyer(r);
 }
@@ -274,8 +277,8 @@ TEST(Ctc02Cavite, TheCavityFloorsContourCodesAlongItsDraftedWalls) {
   ControlerProgramme(r, false);
   // The wall x 209.6 at Z -10.781 (the part's section there) stands at 209.6 + 0.781 tan 2° =
   // 209.627 at Z -10 and leans in by 50 tan 2° = 1.746 down to Z -60: the contour's levels there
-  // stand as far apart along the wall x 209.6 (y 74.294 .. 380.106), the top one's centre 5.01 to
-  // 5.16 inside the wall (as on the block above). (From Z -70 down the levels stand farther in
+  // stand as far apart along the wall x 209.6 (y 74.294 .. 380.106), the top one's centre 5 to
+  // 5.01 inside the wall (as on the block above). (From Z -70 down the levels stand farther in
   // than the walls alone put them: the tool as held is kept clear there too.)
   const auto avances = AvancesDuContour(r);
   ASSERT_FALSE(avances.empty()) << r.log;
@@ -288,8 +291,8 @@ TEST(Ctc02Cavite, TheCavityFloorsContourCodesAlongItsDraftedWalls) {
   };
   // The program's X is the part's x + 225.015.
   const double mur10 = 209.6 + 0.7813 * std::tan(2 * kPi / 180) + 225.015;
-  EXPECT_GE(mur10 - plusLoin(-10), 5.0);
-  EXPECT_LE(mur10 - plusLoin(-10), 5.2);
+  EXPECT_GE(mur10 - plusLoin(-10), 5.0 - 1e-3);
+  EXPECT_LE(mur10 - plusLoin(-10), 5.01);
   EXPECT_NEAR(plusLoin(-10) - plusLoin(-60), 50 * std::tan(2 * kPi / 180), 0.15);
   Nettoyer(r);
 }
@@ -306,8 +309,11 @@ TEST(Ctc02Cavite, TheCavityFloorsContourCodesAlongItsDraftedWalls) {
 // it, Z -16.588, which stands on the drafted walls: those go on down the walls to where the held
 // D10 stops reaching them (its levels ran on the floor's edge, 34 mm off the walls, from Z -16.588
 // down: the widest section was read over the rim only). At Z -16.588 (h 273.412 over the floor)
-// the wall x 209.381 (175.706 + 25 + tan 2° x 248.412), X 434.396: the D10's centre 5.0 to 5.2
-// inside it. The box says down to which level the walls are finished.
+// the wall x 209.396, X 434.411: the R25 at the foot is tangent to the floor at its edge, x 175.706,
+// and to the wall leaning 2°, which stands 25 / cos 2° = 25.015 beyond that edge at h 25 and
+// tan 2° x 248.412 = 8.675 further at h 273.412 (the same puts the wall at x 209.599 at Z -10.781,
+// where the part's section reads 209.6). The D10's centre 5 to 5.01 inside it (about 0.13 more
+// before the part's facets held the drafted walls' line). The box says down to which level the walls are finished.
 TEST(Ctc02Cavite, UnderABlockTheLevelsOverTheRimClearWhatTheLevelUnderItClears) {
   RS274_REQUIRE_OR_SKIP();
   const double o[3] = {-225.015, 0, 0};
@@ -330,8 +336,8 @@ TEST(Ctc02Cavite, UnderABlockTheLevelsOverTheRimClearWhatTheLevelUnderItClears) 
   for (const auto& m : AvancesDuContour(r))
     for (const auto& p : rs274_check::Sample(m, 5))
       if (std::fabs(p.z + 16.588) < 1e-3 && p.y > 150 && p.y < 350) x = std::max(x, p.x);
-  EXPECT_GE(434.396 - x, 5.0);
-  EXPECT_LE(434.396 - x, 5.2);
+  EXPECT_GE(434.411 - x, 5.0 - 1e-3);
+  EXPECT_LE(434.411 - x, 5.01);
   EXPECT_NE(r.log.find("L'outil FRAISE 2T D10 laisse une bande de "), std::string::npos) << r.log;
   EXPECT_NE(r.log.find(" mm le long des parois, qu'il ne finit que jusqu'à Z -16.588 (plus bas, il passe de "),
             std::string::npos)

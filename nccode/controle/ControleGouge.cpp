@@ -23,6 +23,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <algorithm>
+#include <iterator>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -54,6 +55,16 @@ constexpr double kNoeudsMax = 16e6; // nodes of a map at most (64 MB)
 // 0.01 mm. The angle between neighbouring facets is left to that chord height.
 constexpr double kFleche = 5e-6;
 constexpr double kAngle = 0.5;
+// The steepest facets facing up are held as they are, beside the nodes: those within 15 degrees
+// of Z (the sine of their normal's angle to the plan), a pocket's drafted walls and the top of
+// its rounds, whose line at a height the nodes place only to a step.
+constexpr double kPente = 0.2588190451;
+bool Pentue(const std::array<double, 9>& t) {
+  const double ux = t[3] - t[0], uy = t[4] - t[1], uz = t[5] - t[2];
+  const double vx = t[6] - t[0], vy = t[7] - t[1], vz = t[8] - t[2];
+  const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  return nz > 1e-12 && nz <= kPente * std::sqrt(nx * nx + ny * ny + nz * nz);
+}
 
 // The face's domain in its surface's parameters, when it is the whole rectangle of its bounds:
 // one wire of iso-lines, each on a side of the rectangle (a cone or torus cut square to its axis,
@@ -235,7 +246,7 @@ void CartePiece::GrandesPages<T>::deallocate(T* p, std::size_t n) {
 template struct CartePiece::GrandesPages<float>;
 
 void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const std::vector<Plat>& plats,
-                         std::vector<Mur> murs) {
+                         std::vector<Mur> murs, const std::vector<std::array<double, 9>>& pentes) {
   double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
   for (const auto& t : tri)
     for (int k = 0; k < 3; ++k) {
@@ -316,6 +327,7 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
   FairePlages();
   for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
   RangerMurs(murs);
+  RangerPentes(pentes);
 }
 
 void CartePiece::Decouper(const float* l, int n, std::vector<Plage>& plages) {
@@ -557,7 +569,9 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisTriangles(
     const std::vector<std::array<double, 9>>& triangles, double pas) {
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;
-  c->Remplir(triangles, {}, {});
+  std::vector<std::array<double, 9>> pentes;
+  std::copy_if(triangles.begin(), triangles.end(), std::back_inserter(pentes), Pentue);
+  c->Remplir(triangles, {}, {}, pentes);
   return c;
 }
 
@@ -584,8 +598,17 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
   std::vector<std::array<double, 9>> tri;
   std::vector<Plat> plats;
   std::vector<Mur> murs;
+  // A drafted wall's facets (a plane's, a cone's) are its surface: those steep and facing up are
+  // held as they are. A round's are not: the top of a round is read from the nodes, as the rest
+  // of it.
+  std::vector<std::array<double, 9>> pentes;
   for (TopExp_Explorer ex(solide, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    const size_t premier = tri.size();
+    bool paroi = false;
+    auto garderPentes = [&] {
+      if (paroi) std::copy_if(tri.begin() + static_cast<std::ptrdiff_t>(premier), tri.end(), std::back_inserter(pentes), Pentue);
+    };
     {
       const BRepAdaptor_Surface surf(f, true);
       if ((surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsNormal(axe, 1e-9)) ||
@@ -624,6 +647,7 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
         plats.push_back(std::move(plat));
         continue;
       }
+      paroi = surf.GetType() == GeomAbs_Plane || surf.GetType() == GeomAbs_Cone;
       // Cones, tori and spheres whose face is a whole rectangle of their parameters are cut
       // straight into a grid of triangles within the chord height: their parallels are circles,
       // their meridians lines (cone) or circles (torus, sphere). The mesher's many fine
@@ -654,15 +678,23 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
           for (int i = 0; i <= nu; ++i)
             place(surf.Value(u0 + (u1 - u0) * i / nu, v0 + (v1 - v0) * j / nv),
                   noeuds[static_cast<size_t>(j) * (nu + 1) + i].data());
+        // Wound as the surface's parameters turn (its own normal), the other way round on a face
+        // turned over: seen from outside the part, counter-clockwise.
+        const bool retourne = f.Orientation() == TopAbs_REVERSED;
         for (int j = 0; j < nv; ++j)
           for (int i = 0; i < nu; ++i) {
             const auto& a = noeuds[static_cast<size_t>(j) * (nu + 1) + i];
             const auto& b = noeuds[static_cast<size_t>(j) * (nu + 1) + i + 1];
             const auto& c = noeuds[static_cast<size_t>(j + 1) * (nu + 1) + i];
             const auto& d = noeuds[static_cast<size_t>(j + 1) * (nu + 1) + i + 1];
-            tri.push_back({a[0], a[1], a[2], b[0], b[1], b[2], d[0], d[1], d[2]});
-            tri.push_back({a[0], a[1], a[2], d[0], d[1], d[2], c[0], c[1], c[2]});
+            const auto& p = retourne ? d : b;
+            const auto& q = retourne ? b : d;
+            tri.push_back({a[0], a[1], a[2], p[0], p[1], p[2], q[0], q[1], q[2]});
+            const auto& r2 = retourne ? c : d;
+            const auto& s2 = retourne ? d : c;
+            tri.push_back({a[0], a[1], a[2], r2[0], r2[1], r2[2], s2[0], s2[1], s2[2]});
           }
+        garderPentes();
         continue;
       }
       BRepMesh_IncrementalMesh(f, kFleche, false, kAngle, false);
@@ -671,15 +703,18 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
     const Handle(Poly_Triangulation) pt = BRep_Tool::Triangulation(f, loc);
     if (pt.IsNull()) continue;
     const gp_Trsf tr = loc.Transformation();
+    const bool retourne = f.Orientation() == TopAbs_REVERSED;
     for (int k = 1; k <= pt->NbTriangles(); ++k) {
       int a, b, c;
       pt->Triangle(k).Get(a, b, c);
+      if (retourne) std::swap(b, c);
       std::array<double, 9> v{};
       place(pt->Node(a).Transformed(tr), &v[0]);
       place(pt->Node(b).Transformed(tr), &v[3]);
       place(pt->Node(c).Transformed(tr), &v[6]);
       tri.push_back(v);
     }
+    garderPentes();
   }
   // The top of the material over a point is never on a face that has the material above it:
   // the part's bottoms are left out, which spares filling the whole plate twice. Only when the
@@ -695,7 +730,7 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
   }
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;
-  c->Remplir(tri, plats, std::move(murs));
+  c->Remplir(tri, plats, std::move(murs), pentes);
   return c;
 }
 
@@ -1082,7 +1117,7 @@ void Couper(const Zone& z, double v, Intervalles& out, double plus = 0) {
 std::function<bool(double, double, double, double)> MatiereDe(std::shared_ptr<const CartePiece> carte) {
   if (!carte) return {};
   return [carte](double x, double y, double rayon, double z) {
-    if (rayon < 0) return carte->MurTraverse(x, y, -rayon, z);
+    if (rayon < 0) return carte->MurTraverse(x, y, -rayon, z) || carte->PenteTraverse(x, y, -rayon, z);
     nc::MouvementCN m;
     m.x0 = m.x1 = x;
     m.y0 = m.y1 = y;

@@ -87,7 +87,8 @@ public:
                                                         const std::vector<double>& placement,
                                                         double pas = 0.1);
   // From triangles in mm (three corners each), for tests and benchmarks.
-  // Triangles standing along Z are walls.
+  // Triangles standing along Z are walls; steep ones whose corners turn counter-clockwise about
+  // a normal pointing up are held as steep faces (PenteTraverse).
   static std::shared_ptr<const CartePiece> DepuisTriangles(
       const std::vector<std::array<double, 9>>& triangles, double pas = 0.1);
 
@@ -124,6 +125,10 @@ public:
   // the edges of such faces met there reach from `niveau` or below to above it. The part's
   // surface there is that face, where the map holds it exactly.
   bool MurTraverse(double x, double y, double rayon, double niveau) const;
+  // Whether a steep face facing up (a drafted wall: a plane's or a cone's) crosses the height
+  // `niveau` within `rayon` of (x, y) in plan (mm): its facets' line at that height, held
+  // exactly (within the mesh's chord height), where the map's nodes only sample it.
+  bool PenteTraverse(double x, double y, double rayon, double niveau) const;
 
   // A piece of the edge of a face along Z (mm): its points are the part's.
   struct Mur {
@@ -209,7 +214,7 @@ private:
     bool dessous = false;  // its material above it: a bottom of the part
   };
   void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats,
-               std::vector<Mur> murs);
+               std::vector<Mur> murs, const std::vector<std::array<double, 9>>& pentes);
   void RemplirPlat(const Plat& plat);
   // The walls, by square cells of kCellule nodes: each cell lists the pieces that reach into
   // it, and keeps their highest point.
@@ -227,6 +232,12 @@ private:
   std::vector<double> murHaut_;   // cx_ * cy_
   // Cut in pieces of a millimetre at most and filed by cell; after Remplir.
   void RangerMurs(const std::vector<Mur>& murs);
+  // The steep facets facing up (their corners, mm, wound counter-clockwise seen from outside
+  // the part), filed by the same cells as the walls; after RangerMurs.
+  std::vector<std::array<double, 9>> pentes_;
+  std::vector<int> penteDebut_;   // cx_ * cy_ + 1
+  std::vector<int> pentePieces_;
+  void RangerPentes(const std::vector<std::array<double, 9>>& triangles);
   // The wall cells (i0..i1, j0..j1) a square of half-side r about (x, y) reaches, clamped to
   // the map.
   struct Cellules {
@@ -241,8 +252,9 @@ private:
 
 // Whether the part of the map stands higher than z within `rayon` of (x, y) (mm), as the
 // strategies ask it (vektrajet::ClassTraj::MatiereAutour). A negative radius asks of the faces
-// along Z alone, which the map holds exactly where its nodes only sample the faces between them:
-// whether such a face stands across z within -rayon (CartePiece::MurTraverse).
+// the map holds exactly where its nodes only sample the faces between them, those along Z and
+// the steep ones facing up: whether such a face stands across z within -rayon
+// (CartePiece::MurTraverse, CartePiece::PenteTraverse).
 std::function<bool(double x, double y, double rayon, double z)> MatiereDe(std::shared_ptr<const CartePiece> carte);
 
 // The move (sampled every `pas` mm) whose tool goes deepest into the part, when that is more

@@ -321,3 +321,61 @@ double CartePiece::MurPlusHaut(const nc::MouvementCN* m, std::size_t n, double r
 }
 
 }  // namespace gouge
+
+namespace gouge {
+
+void CartePiece::RangerPentes(const std::vector<std::array<double, 9>>& triangles) {
+  pentes_ = triangles;
+  const double taille = kCellule * pas_;
+  const std::size_t nc = static_cast<std::size_t>(cx_) * cy_;
+  std::vector<int> compte(nc + 1, 0);
+  // Each facet goes into the cells its bounds in plan reach, counted first, then placed.
+  auto cellules = [&](const std::array<double, 9>& t, auto f) {
+    const double xmin = std::min({t[0], t[3], t[6]}), xmax = std::max({t[0], t[3], t[6]});
+    const double ymin = std::min({t[1], t[4], t[7]}), ymax = std::max({t[1], t[4], t[7]});
+    const int i0 = std::clamp(static_cast<int>(std::floor((xmin - kMarge - x0_) / taille)), 0, cx_ - 1);
+    const int i1 = std::clamp(static_cast<int>(std::floor((xmax + kMarge - x0_) / taille)), 0, cx_ - 1);
+    const int j0 = std::clamp(static_cast<int>(std::floor((ymin - kMarge - y0_) / taille)), 0, cy_ - 1);
+    const int j1 = std::clamp(static_cast<int>(std::floor((ymax + kMarge - y0_) / taille)), 0, cy_ - 1);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) f(static_cast<std::size_t>(j) * cx_ + i);
+  };
+  for (const auto& t : pentes_) cellules(t, [&](std::size_t c) { ++compte[c + 1]; });
+  for (std::size_t c = 0; c < nc; ++c) compte[c + 1] += compte[c];
+  penteDebut_ = compte;
+  pentePieces_.assign(static_cast<std::size_t>(compte[nc]), 0);
+  std::vector<int> place(compte.begin(), compte.end() - 1);
+  for (std::size_t k = 0; k < pentes_.size(); ++k)
+    cellules(pentes_[k], [&](std::size_t c) { pentePieces_[static_cast<std::size_t>(place[c]++)] = static_cast<int>(k); });
+}
+
+bool CartePiece::PenteTraverse(double x, double y, double rayon, double niveau) const {
+  if (pentes_.empty() || !(rayon > 0)) return false;
+  const auto [i0, i1, j0, j1] = CellulesAutour(x, y, rayon);
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) {
+      const std::size_t c = static_cast<std::size_t>(j) * cx_ + i;
+      for (int k = penteDebut_[c]; k < penteDebut_[c + 1]; ++k) {
+        const auto& t = pentes_[static_cast<std::size_t>(pentePieces_[static_cast<std::size_t>(k)])];
+        if (std::min({t[2], t[5], t[8]}) > niveau || std::max({t[2], t[5], t[8]}) <= niveau) continue;
+        if (std::min({t[0], t[3], t[6]}) > x + rayon || std::max({t[0], t[3], t[6]}) < x - rayon ||
+            std::min({t[1], t[4], t[7]}) > y + rayon || std::max({t[1], t[4], t[7]}) < y - rayon)
+          continue;
+        // The facet's line at the height: where two of its sides cross it.
+        double p[4];
+        int n = 0;
+        for (int a = 0; a < 3 && n < 4; ++a) {
+          const int b = (a + 1) % 3;
+          const double za = t[3 * a + 2], zb = t[3 * b + 2];
+          if ((za > niveau) == (zb > niveau)) continue;
+          const double u = (niveau - za) / (zb - za);
+          p[n++] = t[3 * a] + u * (t[3 * b] - t[3 * a]);
+          p[n++] = t[3 * a + 1] + u * (t[3 * b + 1] - t[3 * a + 1]);
+        }
+        if (n == 4 && DistancePoint(p[0], p[1], p[2], p[3], x, y) <= rayon + kMarge) return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace gouge

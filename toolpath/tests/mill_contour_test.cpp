@@ -1400,9 +1400,16 @@ double XLeLongDuCoteEst(const rt::ValueCollection& c, double z) {
       x = std::max(x, c.Item(i + 1) * 1000);
   return x;
 }
+// The centre's x at level z, at most (the march stops up to 5 µm short of what it reads, and the
+// section is taken down to the thousandth: 0.006 less at the most).
 struct NiveauDepouille {
   double z, x;
 };
+void AttendreNiveau(const rt::ValueCollection& c, const NiveauDepouille& n) {
+  const double x = XLeLongDuCoteEst(c, n.z);
+  EXPECT_LE(x, n.x + 1e-9) << "Z " << n.z;
+  EXPECT_GE(x, n.x - 0.006) << "Z " << n.z;
+}
 
 // The pocket's finishing contour with the Ø10, `profondeur` deep in passes of 5, no allowance: a
 // closed pocket's outline (3 in its marker's second value), machined from inside (kind 2).
@@ -1423,9 +1430,9 @@ void ContournerPocheDepouillee(Contour& t, double profondeur) {
 
 // The pocket's finishing contour with the Ø10, 20 deep in passes of 5 (levels 15, 10, 5 and 0
 // above the floor), no allowance. The walls' levels each on their own section: d(h) less the 0.15
-// the section keeps short of the part (less the march's last 5 µm), down to the hundredth, less
-// the tool's radius: the centre along the side x 75 at 75 + 5.34 - 5 = 75.34 at Z -5 (d 5.5),
-// 75.09 at Z -10 (5.25), 74.84 at Z -15 (5.0, the rounds' top); on the floor's edge less the
+// the section keeps short of the part (the map here gives no face it holds exactly), less the
+// tool's radius: the centre along the side x 75 at most at 75 + 5.35 - 5 = 75.35 at Z -5 (d 5.5),
+// 75.10 at Z -10 (5.25), 74.85 at Z -15 (5.0, the rounds' top); on the floor's edge less the
 // radius, x 70, at the floor. Held as one section, the levels at Z -10 and -15 stood 0.25 and 0.5
 // off the wall or the one at Z -5 as far into it. In the corners the centre turns about the edge's
 // corner (75, 60), 0.34 from it at Z -5: pushed out square, the corner stood 0.34 √2 = 0.48 from
@@ -1434,9 +1441,9 @@ TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
   ContournerPocheDepouillee(*this, 20);
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
   const rt::ValueCollection& c = *op.colTrajet2;
-  for (const NiveauDepouille n : {NiveauDepouille{-5, 75.34}, NiveauDepouille{-10, 75.09},
-                                  NiveauDepouille{-15, 74.84}, NiveauDepouille{-20, 70}})
-    EXPECT_NEAR(XLeLongDuCoteEst(c, n.z), n.x, 1e-3) << "Z " << n.z;
+  for (const NiveauDepouille n : {NiveauDepouille{-5, 75.35}, NiveauDepouille{-10, 75.10},
+                                  NiveauDepouille{-15, 74.85}, NiveauDepouille{-20, 70}})
+    AttendreNiveau(c, n);
   // Every point of the centre path, and the middle of every arc, at least the tool's radius from
   // the part at its level.
   for (long i = 9; i + 7 <= c.Count(); i += 8) {
@@ -1456,16 +1463,16 @@ TEST_F(Contour, EachLevelOfAPocketsDraftedWallsRunsOnItsOwnSection) {
 
 // The same pocket 25 deep under a block 5 over the part's top: its first level, at the walls' top
 // (Z 0), reads nothing within reach and is cleared within the section of the level below (Z -5,
-// 75.34). The drafted walls go on from there down to the rounds' top, each level on its own
-// section as without the block: 75.09 at Z -10, 74.84 at Z -15. Before, only the levels of the
+// 75.35 at most). The drafted walls go on from there down to the rounds' top, each level on its
+// own section as without the block: 75.10 at Z -10, 74.85 at Z -15. Before, only the levels of the
 // widest section (Z 0 and -5) were on the walls and the others ran on the floor's edge (x 70): a
 // skin of 5.25 and 5 mm along the walls at Z -10 and -15.
 TEST_F(Contour, ADraftedPocketsWallsUnderABlockRunOnTheirSectionsFromTheTopDown) {
   ContournerPocheDepouillee(*this, 25);
   ASSERT_EQ(op.Etat, 0) << (box.Count() ? box.Last().text : "");
-  for (const NiveauDepouille n : {NiveauDepouille{0, 75.34}, NiveauDepouille{-5, 75.34},
-                                  NiveauDepouille{-10, 75.09}, NiveauDepouille{-15, 74.84}, NiveauDepouille{-20, 70}})
-    EXPECT_NEAR(XLeLongDuCoteEst(*op.colTrajet2, n.z), n.x, 1e-3) << "Z " << n.z;
+  for (const NiveauDepouille n : {NiveauDepouille{0, 75.35}, NiveauDepouille{-5, 75.35},
+                                  NiveauDepouille{-10, 75.10}, NiveauDepouille{-15, 74.85}, NiveauDepouille{-20, 70}})
+    AttendreNiveau(*op.colTrajet2, n);
 }
 
 // An open pocket whose wall rises behind a round smaller than the cutter: a floor x 20..40,

@@ -1078,3 +1078,36 @@ TEST_F(ControleGougeAssemblage, AToolpathBringingTheHolderIntoThePartIsRefusedSa
 }
 
 }  // namespace
+
+// A steep face facing up is told where it crosses a height, where the nodes only sample it: a
+// block 40 x 40, 20 high (top Z 0), with a conical hole about (20, 20) narrowing going down, R10
+// at its floor (Z -20) and R11 at the top, its wall leaning 1 in 20. At Z -9 the wall stands
+// 10 + 11 / 20 = 10.55 from the axis, between the nodes 10.5 and 10.6 out (x 30.5, 30.6: the
+// first below Z -9, at Z -10, the second over it): from x 30.451 the face is within 0.1, which
+// the map's own probe does not see; from x 30.44 it is not. Over the top and under the floor no
+// face crosses. A hole widening going down (R10 at the top, R11 at its floor) hangs over its
+// floor: its face looks down and is not held so.
+TEST(CarteGouge, ASteepFaceFacingUpIsToldWhereItCrossesAHeight) {
+  auto trou = [](double rBas, double rHaut) {
+    const gp_Ax2 axe(gp_Pnt(0.02, 0.02, -0.02), gp_Dir(0, 0, 1));
+    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.02), gp_Pnt(0.04, 0.04, 0)).Shape(),
+                           BRepPrimAPI_MakeCone(axe, rBas, rHaut, 0.02).Shape())
+        .Shape();
+  };
+  const auto carte = CartePiece::DepuisSolide(trou(0.010, 0.011), {});
+  const auto matiere = gouge::MatiereDe(carte);
+  const struct {
+    double x, r, z;
+    bool pente;
+  } cas[] = {{30.451, 0.1, -9, true}, {30.44, 0.1, -9, false}, {30.2, 0.36, -9, true},
+             {30.451, 0.1, 0.5, false}, {30.451, 0.1, -20.5, false}, {20 - 10.451, 0.1, -9, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.r) + " " + std::to_string(c.z));
+    EXPECT_EQ(carte->PenteTraverse(c.x, 20, c.r, c.z), c.pente);
+    EXPECT_EQ(matiere(c.x, 20, -c.r, c.z), c.pente);
+  }
+  // The map's own probe finds nothing within 0.1 of x 30.451 over Z -9.
+  EXPECT_FALSE(matiere(30.451, 20, 0.1, -9));
+  const auto surplomb = CartePiece::DepuisSolide(trou(0.011, 0.010), {});
+  EXPECT_FALSE(surplomb->PenteTraverse(30.451, 20, 0.2, -9));
+}
