@@ -21,9 +21,8 @@ namespace vektrajet {
 
 namespace {
 constexpr const char* kEtapeOuverte = "Tracé de la trajectoire de vidage de poche ouverte";
-// mm: the radius the part is looked for about a point beyond an opening (half the step of the
-// part's map), and how far above the floor it must stand to be met.
-constexpr double kSondeMatiere = 0.05, kEffleurement = 0.01;
+// mm: how far above the floor the part beyond an opening must stand to be met.
+constexpr double kEffleurement = 0.01;
 
 // Inserts a straight record at p right after the last vertex of profile `profil`.
 void AjouteApresDernier(ClassGeom& cg, int profil, const ClassPoint& p) {
@@ -244,8 +243,8 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
         // The part beyond the openings, where it stands above the floor by more than the check
         // at coding lets a cutter graze (0.01 mm).
         if (matiere)
-          calc.MatiereAuDela([&matiere, zb](double x, double y) {
-            return matiere(x * 1000, y * 1000, kSondeMatiere, zb * 1000 + kEffleurement);
+          calc.MatiereAuDela([&matiere, zb](double x, double y, double r) {
+            return matiere(x * 1000, y * 1000, r * 1000, zb * 1000 + kEffleurement);
           });
         const long nb = calc.Calculer(tab, D / 1000, op.SurepXY / 1000, op.Pas,
                                       op.GardeAccoste / 1000, D / 2000 + op.GardeAccoste / 1000,

@@ -120,7 +120,8 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
   std::vector<V2> obstacles;
   std::vector<Path> butees;
   if (matiere_) {
-    constexpr double kPasLong = 5e-4, kPasLarge = 1e-4, kBout = 5e-4;
+    // The part is looked for within half the step of its map (0.1 mm) of each point.
+    constexpr double kPasLong = 5e-4, kPasLarge = 1e-4, kBout = 5e-4, kSonde = 5e-5;
     const int nu = static_cast<int>(std::ceil((approche + jeu) / kPasLarge));
     for (const auto& p : loop) {
       if (!p.opening || p.path.segs.empty()) continue;
@@ -131,10 +132,13 @@ long PocheOuverteCalc::Calculer(const std::vector<double>& profils, double D, do
           V2 o, n;
           if (!surOuverture(s, static_cast<double>(i) / ns, o, n)) continue;
           if (!p.path.closed && (Dist(o, debut) < kBout || Dist(o, fin) < kBout)) continue;
+          // Most lines meet nothing: one look over a disc that holds the whole line first.
+          const double demi = nu * kPasLarge / 2;
+          if (!matiere_(o.x + n.x * demi, o.y + n.y * demi, demi + kSonde)) continue;
           for (int k = 1; k <= nu; ++k) {
             const V2 q{o.x + n.x * k * kPasLarge, o.y + n.y * k * kPasLarge};
             if (Inside(q, poche)) break;
-            if (!matiere_(q.x, q.y)) continue;
+            if (!matiere_(q.x, q.y, kSonde)) continue;
             obstacles.push_back(q);
             if (k * kPasLarge < approche) {
               Path c;

@@ -23,8 +23,8 @@
 //   beyond an opening to a point of the pass, is taken instead; a pass that no such line
 //   reaches (shut in behind an island) is entered likewise from a point of a pass already
 //   cut, and left out only when no line reaches it at all. Empty when Calculer found nothing.
-// MatiereAuDela(f), before Calculer: f(x, y) (metres) tells whether the part stands higher than
-//   the pocket's bottom there. The part beyond an opening (a ledge rising past it) is then kept
+// MatiereAuDela(f), before Calculer: f(x, y, r) (metres) tells whether the part stands higher
+//   than the pocket's bottom within r of (x, y). The part beyond an opening (a ledge rising past it) is then kept
 //   out of: the openings are pushed out no further than the nearest material found square to
 //   them, within `approche` and the tool's radius and allowance beyond them, and no entry
 //   point nor its line to the pass comes nearer that material than D/2 + surep.
@@ -37,9 +37,9 @@ public:
   long Calculer(const std::vector<double>& profils, double D, double surep, double pas, double garde,
                 double approche, double reserved = 0);
   std::vector<double> Trajet() const { return trajet_; }
-  void MatiereAuDela(std::function<bool(double x, double y)> f) { matiere_ = std::move(f); }
+  void MatiereAuDela(std::function<bool(double x, double y, double r)> f) { matiere_ = std::move(f); }
 
 private:
   std::vector<double> trajet_;
-  std::function<bool(double, double)> matiere_;
+  std::function<bool(double, double, double)> matiere_;
 };

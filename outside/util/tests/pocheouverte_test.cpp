@@ -285,7 +285,7 @@ TEST(PocheOuverteCalc, ThePartBeyondAnOpeningIsKeptOutOf) {
   for (const Cas& c : {Cas{false, 4.7}, Cas{true, 6.3}}) {
     SCOPED_TRACE(c.dit);
     PocheOuverteCalc calc;
-    if (c.dit) calc.MatiereAuDela([&](double x, double y) { return rebord(x, y) <= 1e-9; });
+    if (c.dit) calc.MatiereAuDela([&](double x, double y, double r) { return rebord(x, y) <= r + 1e-9; });
     const long n = calc.Calculer(all, 12 * mm, 0.3 * mm, 50, 2 * mm, 8 * mm, 0);
     ASSERT_GT(n, 0);
     const auto passes = Passes(calc.Trajet());
