@@ -54,6 +54,27 @@ void Pousse(const ClassRfPoint& G, const ClassRfPoint& Q, double& d1, double& d2
   if (G.z < zlo) zlo = G.z;
 }
 
+// A face tangent to a plane face along their edge (P a point of the edge, T its tangent there),
+// read on the face itself a millimetre off the edge, either side: its height over the plane,
+// counted out of the plane's material, the farther of the two sides (0 when it cannot be read).
+double HauteurSurPlan(const cad::Face& plan, const cad::Face& autre, const ClassRfPoint& P, const ClassRfVect& T) {
+  const auto n = plan.normal();
+  if (n.size() < 3) return 0;
+  const ClassRfVect N(n[0], n[1], n[2]);
+  const auto W = T.ProduitVectoriel(N);
+  const double lw = std::sqrt(W->vx * W->vx + W->vy * W->vy + W->vz * W->vz);
+  if (lw < 1e-12) return 0;
+  double haut = 0;
+  for (const double s : {1.0, -1.0}) {
+    const double k = s * kSondeVoisin / lw;
+    const auto q = autre.GetClosestPointOn(P.x + k * W->vx, P.y + k * W->vy, P.z + k * W->vz);
+    if (q.size() < 3) continue;
+    const double h = (q[0] - P.x) * N.vx + (q[1] - P.y) * N.vy + (q[2] - P.z) * N.vz;
+    if (std::fabs(h) > std::fabs(haut)) haut = h;
+  }
+  return haut;
+}
+
 bool ResultatArete(const cad::Curve& c, const ClassRfPoint& P1, const ClassRfPoint& P2) {
   return c.IsLine() && std::fabs(P1.x - P2.x) < kTol && std::fabs(P1.y - P2.y) < kTol;
 }
@@ -101,25 +122,19 @@ int PositionRelative(const std::shared_ptr<cad::Face>& f1, const std::shared_ptr
     // Tangent to a plane, a neighbour of free form (a round written by another system as a
     // spline or an extrusion): whether it rises off the plane or falls away is read on the
     // neighbour itself, a little off the edge, against the plane's side out of the material. Its
-    // surface's own sense says nothing of it.
-    const bool libre = !(s2->IsCylinder() || s2->IsCone() || s2->IsSphere() || s2->IsTorus());
-    if (p1 && libre) {
-      const auto n = f1->normal();
-      if (n.size() >= 3) {
-        const ClassRfVect N(n[0], n[1], n[2]);
-        const auto W = T.ProduitVectoriel(N);
-        const double lw = std::sqrt(W->vx * W->vx + W->vy * W->vy + W->vz * W->vz);
-        double haut = 0;
-        for (const double s : {1.0, -1.0}) {
-          if (lw < 1e-12) break;
-          const double k = s * kSondeVoisin / lw;
-          const auto q = f2->GetClosestPointOn(P.x + k * W->vx, P.y + k * W->vy, P.z + k * W->vz);
-          if (q.size() < 3) continue;
-          const double h = (q[0] - P.x) * N.vx + (q[1] - P.y) * N.vy + (q[2] - P.z) * N.vz;
-          if (std::fabs(h) > std::fabs(haut)) haut = h;
-        }
-        if (std::fabs(haut) > kHauteurVoisin) return haut > 0 ? -2 : 2;
-      }
+    // surface's own sense says nothing of it. So too a neighbour whose side out of the material
+    // faces the plane's the other way (their normals opposite at the edge): it folds back along
+    // the plane, under it (a knife edge: a round tangent to a floor from below, the wedge of
+    // material between them comes to nothing at the edge, an outer corner) or over it.
+    const bool replie = N1.ProduitScalaire(N2) < 0;
+    auto libre = [](const cad::Surface& s) { return !(s.IsCylinder() || s.IsCone() || s.IsSphere() || s.IsTorus()); };
+    if (p1 && (replie || libre(*s2))) {
+      const double haut = HauteurSurPlan(*f1, *f2, P, T);
+      if (std::fabs(haut) > kHauteurVoisin) return haut > 0 ? -2 : 2;
+    }
+    if (p2 && replie) {
+      const double haut = HauteurSurPlan(*f2, *f1, P, T);
+      if (std::fabs(haut) > kHauteurVoisin) return haut > 0 ? -2 : 2;
     }
     if (p1) return sens2 ? -2 : 2;
     if (p2) return sens1 ? -2 : 2;
@@ -130,6 +145,24 @@ int PositionRelative(const std::shared_ptr<cad::Face>& f1, const std::shared_ptr
     }
     if (s1->IsParametric() || s2->IsParametric() || s1->IsBlending() || s2->IsBlending()) return -2;
     return (!sens1 || !sens2) ? 2 : -2;
+  });
+}
+
+bool LameSousPlan(const std::shared_ptr<cad::Face>& plan, const std::shared_ptr<cad::Face>& autre,
+                  const std::shared_ptr<cad::Edge>& e) {
+  return Trap("Position relative de 2 faces adjacentes", false, [&] {
+    auto s1 = rt::Obj(plan).GetSurface();
+    auto s2 = rt::Obj(autre).GetSurface();
+    if (!s1->IsPlane() || s2->IsPlane()) return false;
+    auto& edge = rt::Obj(e);
+    const auto p = edge.GetCurveParams2();
+    const auto ev = edge.Evaluate((p.at(6) + p.at(7)) / 2);
+    const ClassRfPoint P(ev.at(0), ev.at(1), ev.at(2));
+    const ClassRfVect T(ev.at(3), ev.at(4), ev.at(5));
+    const ClassRfVect N1 = Normale(*s1, P, plan->FaceInSurfaceSense()), N2 = Normale(*s2, P, autre->FaceInSurfaceSense());
+    const auto C = N1.ProduitVectoriel(N2);
+    if (std::fabs(T.ProduitScalaire(rt::Obj(C))) >= kTol || N1.ProduitScalaire(N2) >= 0) return false;
+    return HauteurSurPlan(*plan, *autre, P, T) < -kHauteurVoisin;
   });
 }
 

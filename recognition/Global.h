@@ -113,6 +113,11 @@ inline int PositionRelativeFaces(const std::shared_ptr<cad::Face>& f1, const std
                                  const std::shared_ptr<cad::Edge>& e) {
   return PositionRelative(f1, f2, e);
 }
+// True when `autre` meets the plane face `plan` tangentially along e and folds back under it: a
+// knife edge, the plane's material and the face's meeting in a wedge that comes to nothing there
+// (a round tangent to a floor from below, the floor's edge over the cavity the round bounds).
+bool LameSousPlan(const std::shared_ptr<cad::Face>& plan, const std::shared_ptr<cad::Face>& autre,
+                  const std::shared_ptr<cad::Edge>& e);
 bool AnalyseArete(const std::shared_ptr<cad::Edge>& e, ClassRfPoint& P1, ClassRfPoint& P2);
 bool AnalyseAreteRevolution(const std::shared_ptr<cad::Edge>& e, const std::shared_ptr<cad::Face>& f, ClassRfPoint& P1,
                             ClassRfPoint& P2, ClassRfPoint& C, ClassRfPoint& X);

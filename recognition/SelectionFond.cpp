@@ -110,6 +110,53 @@ bool DansParois(const RfFace& rec) {
   return false;
 }
 
+// Whether the foot of `paroi` runs on past X (part frame), an end of the bottom's edge `arete`
+// that the wall's foot meets: the wall has another edge from X that does not rise above the
+// bottom (its foot over a cavity beside the bottom), not only an upright edge standing where the
+// wall ends, as at the end of an opening.
+bool PiedContinue(const std::shared_ptr<cad::Face>& paroi, const std::shared_ptr<cad::Edge>& arete, double x, double y,
+                  double z) {
+  for (auto loop = paroi->GetFirstLoop(); loop; loop = loop->GetNext())
+    for (const auto& e : loop->GetEdges()) {
+      if (e->IsSame(arete)) continue;
+      const auto p = e->GetCurveParams2();
+      auto en = [&](int i) {
+        return std::fabs(p.at(i) - x) < kTol && std::fabs(p.at(i + 1) - y) < kTol && std::fabs(p.at(i + 2) - z) < kTol;
+      };
+      if (!en(0) && !en(3)) continue;
+      ClassRfPoint A, B;
+      AnalyseArete(e, A, B);
+      if (B.z <= Global().ZFond + kTol) return true;
+    }
+  return false;
+}
+
+// The bottom's edge `edges[j]` of an outer loop is a knife edge over a cavity below it (a round
+// tangent to the bottom from under it), between two stretches of the foot of one upright wall of
+// revolution that runs on past both its ends, round its axis over the cavity: a counterbore's
+// floor left as a ring beside a slot below it, whose round the floor meets. The edge is then no
+// opening: above it the wall stands all round, and a tool brought in across it would cut the wall.
+// The wall's foot continued closes the outline. The wall's face, or nothing.
+std::shared_ptr<cad::Face> ParoiContinueSurLame(const std::shared_ptr<cad::Face>& fond,
+                                                const std::vector<std::shared_ptr<cad::Edge>>& edges, size_t j,
+                                                const std::shared_ptr<cad::PartDoc>& part) {
+  const size_t n = edges.size();
+  if (n < 2 || !LameSousPlan(fond, FaceAdjacente(fond, edges[j]), edges[j])) return nullptr;
+  const auto& avant = edges[(j + n - 1) % n];
+  const auto& apres = edges[(j + 1) % n];
+  auto paroi = FaceAdjacente(fond, avant);
+  if (!paroi->IsSame(FaceAdjacente(fond, apres))) return nullptr;
+  ClassRfFace R;
+  if (!R.LireFace(paroi, part, 0) || (R.typeFace != 20 && R.typeFace != 21)) return nullptr;
+  if (PositionRelative(fond, paroi, avant) >= 0 || PositionRelative(fond, paroi, apres) >= 0) return nullptr;
+  const auto p = edges[j]->GetCurveParams2();
+  for (const int i : {0, 3}) {
+    const auto& voisine = (i == 0) == edges[j]->EdgeInFaceSense(fond) ? avant : apres;
+    if (!PiedContinue(paroi, voisine, p.at(i), p.at(i + 1), p.at(i + 2))) return nullptr;
+  }
+  return paroi;
+}
+
 }  // namespace
 
 // ---- MemoriseArete -------------------------------------------------------------------------
@@ -639,6 +686,7 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     int nbParois = 0, nbOuverts = 0, nbParoisDirectes = 0;
     g.FondEntreConges = false;
     std::vector<RfFace> pentes;
+    std::vector<std::string> toursComplets;
     std::int16_t premFond = 0, dernFond = 0, premPF = 0, dernPF = 0;
     const std::int16_t etat = rt::CInt(etatParois);
     auto face = FaceParNom(part, fond.nomface);
@@ -654,7 +702,9 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
       }
       etape = 11;
       int classePrec = -1;
-      for (const auto& edge : loop->GetEdges()) {
+      const auto aretes = loop->GetEdges();
+      for (size_t j = 0; j < aretes.size(); ++j) {
+        const auto& edge = aretes[j];
         etape = 12;
         auto el = NewRfFace();
         el->idProfil = g.NumProfil;
@@ -683,7 +733,13 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
         } else {
           etape = 16;
           const int p = PositionRelative(face, adjFace, edge);
-          if (p > 0) {
+          std::shared_ptr<cad::Face> paroiAutour;
+          if (p > 0 && outer) paroiAutour = ParoiContinueSurLame(face, aretes, j, part);
+          if (paroiAutour) {
+            // The wall's foot continued: its stretch along the bottom is made to run right round.
+            garde = false;
+            toursComplets.push_back(NommeFace(paroiAutour, part));
+          } else if (p > 0) {
             etape = 17;
             if (outer) {
               el->profil = 3;
@@ -811,6 +867,20 @@ int AnalyseFond(const RfFace& fondRec, const std::shared_ptr<cad::PartDoc>& part
     tFondChoisi = etat != 0;
     for (long i = 1; i <= g.colParoisFond.Count(); ++i) TraitementParoi(g.colParoisFond.Item(i), part);
     tFondChoisi = false;
+    // A wall of revolution whose foot runs on past a knife edge of the bottom, round its axis:
+    // one stretch of it, the whole turn from its start back to it (the bottom's loop may have
+    // met it in more than one edge, either side of its seam).
+    for (const auto& nom : toursComplets) {
+      RfFace tour;
+      for (auto* col : {&g.colParois, &g.colParoisFond})
+        for (long i = col->Count(); i >= 1; --i) {
+          const auto r = col->Item(i);
+          if (r->nomface != nom) continue;
+          if (!tour) tour = r;
+          else if (r != tour) col->Remove(i);
+        }
+      if (tour) *tour->ptmax = *tour->ptmin;
+    }
     // Draft walls met one after another along the loop are placed from the first of their
     // stretch, whose start follows none of them: each then meets the one placed before it.
     if (pentes.size() > 1) {

@@ -472,3 +472,51 @@ TEST(PiattelloFondOuvert, TheRoughingKeepsOffTheLedgeBeyondTheOpeningAndCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- piattello's counterbore over the slot -------------------------------------------------
+
+// The counterbore R5.5 about (38.007, -38.007) from the top (Z 0) down to Z -25, over a closed
+// slot 14 wide (Z -50 .. -25) whose section is rounded R3: the top of one of its upper rounds lies
+// 3.12 from the counterbore's axis, at Z -25, where the round is tangent to the counterbore's
+// floor. The floor is left as a sliver of 15 mm² beyond it, (41.2116, -36.6899, 107.5), whose
+// edge over the slot is a knife edge. Picked alone, it was made an outside contour along the
+// slot's wall, whose finishing cut the part 4.992 mm, with the advice to pick the pocket's floor.
+// The counterbore's wall stands all round above the slot: the floor asks for the whole
+// counterbore, a closed pocket, one full turn of R5.5 about the axis at Z -25 (z 107.5), 25 deep. The
+// proposal's roughing D12 does not go into it, and says so with the advice to take a smaller
+// cutter; nothing cuts the part, no program is written.
+TEST(PiattelloLamage, ItsFloorLeftOverTheSlotIsTheWholeCounterbore) {
+  RS274_REQUIRE_OR_SKIP();
+  if (userparts::SharedPart(ARDEL_SOURCE_DIR, "piattello.stp").empty())
+    GTEST_SKIP() << "shared part piattello.stp not found";
+  const Resultat r = Lancer({"piattello lamage", "piattello.stp", {0, 0, 132.5, 0, 0, 0}, 41.2116, -36.6899, 107.5, ""});
+  EXPECT_EQ(r.log.find("ENTAILLE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("fond de la poche"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("box: DIAMETRE OUTIL TROP GRAND POUR LA POCHE\r\nOpération non traitée"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("Outil D12 : choisir un outil plus petit"), std::string::npos) << r.log;
+  EXPECT_FALSE(fs::exists(r.programme)) << r.log;
+  ASSERT_TRUE(r.doc);
+  ASSERT_EQ(r.doc->Entites->Count(), 1);
+  const auto& eu = *r.doc->Entites->Item(1);
+  EXPECT_EQ(eu.NomEU, "POCHE");
+  const auto& g = *eu.colProfils;
+  ASSERT_EQ(g.Count(), 24) << eu.NomEU;
+  EXPECT_EQ(g(1), -2);
+  EXPECT_EQ(g(2), 3);  // a closed pocket
+  EXPECT_EQ(g(3), 2);  // its outline closed
+  EXPECT_EQ(std::fabs(g(9)), 1);  // one arc
+  for (const long i : {10L, 18L}) {
+    EXPECT_NEAR(std::hypot(g(i) - 0.038007, g(i + 1) + 0.038007), 0.0055, 2e-6) << i;
+    EXPECT_NEAR(g(i + 2), 0.1075, 1e-9) << i;  // the assembly's frame, where the part stands as read
+    EXPECT_NEAR(g(i + 3), 0.025, 1e-9) << i;
+  }
+  EXPECT_NEAR(g(18), g(10), 1e-9);
+  EXPECT_NEAR(g(19), g(11), 1e-9);
+  EXPECT_NEAR(g(14), 0.038007, 2e-6);
+  EXPECT_NEAR(g(15), -0.038007, 2e-6);
+  Nettoyer(r);
+}
+
+}  // namespace

@@ -386,3 +386,23 @@ std::string NervureAffleureeBlob() {
 }
 
 }  // namespace formetest
+
+namespace formetest {
+
+std::string LamageSurRainureBlob() {
+  const TopoDS_Shape bloc = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -0.04), gp_Pnt(0.06, 0.06, 0)).Shape();
+  // The slot's section rounded at its four corners: the edges of the tool that run along Y.
+  const TopoDS_Shape rainure = BRepPrimAPI_MakeBox(gp_Pnt(0.023, 0.015, -0.035), gp_Pnt(0.037, 0.045, -0.01)).Shape();
+  BRepFilletAPI_MakeFillet mk(rainure);
+  for (TopExp_Explorer ex(rainure, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+    const gp_Pnt a = c->Value(f), b = c->Value(l);
+    if (std::fabs(a.X() - b.X()) < 1e-9 && std::fabs(a.Z() - b.Z()) < 1e-9) mk.Add(0.003, e);
+  }
+  mk.Build();
+  return cad::ShapeToBlob(cad::UnifyFaces(Cut(bloc, {mk.Shape(), cad::Cylinder(0.031, 0.03, 0.0055, -0.01, 0.01)})));
+}
+
+}  // namespace formetest

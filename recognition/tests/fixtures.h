@@ -168,3 +168,13 @@ namespace formetest {
 // at x 0.1 in a ramp up to x 0.12. Placed without a turn.
 std::string NervureAffleureeBlob();
 }  // namespace formetest
+
+namespace formetest {
+// A block x 0-0.06, y 0-0.06, z -0.04 to 0 with a closed slot under its top, x 0.023-0.037,
+// y 0.015-0.045, z -0.035 to -0.01, its section rounded R 0.003 at its four corners, and a
+// counterbore of radius 0.0055 about (0.031, 0.03) from the top down to z -0.01, the slot's top:
+// the counterbore opens into the slot between the tops of its upper rounds (x 0.026 and 0.034),
+// and its floor is left as two slivers beyond them, x 0.034-0.0365 and 0.0255-0.026, each
+// meeting the round below it along a knife edge where the round is tangent to it (part frame).
+std::string LamageSurRainureBlob();
+}  // namespace formetest

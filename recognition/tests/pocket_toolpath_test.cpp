@@ -159,6 +159,21 @@ void ContourD10(const ModeleDocument& doc, const std::string& entite, ModeleOper
   t.Contourner(op, SansNoms(doc), out);
 }
 
+// A pocket clearing 10 deep in levels of at most 4, a step of half the cutter, keeping `surep`
+// mm on the walls, entered straight down; prepared.
+void EbaucheDix(ModeleOperation& op, double surep) {
+  op.Typoper = 20;
+  op.NomOper = "EBAUCHE";
+  op.NomEU = "POCHE";
+  op.Profondeur = 10;
+  op.GardeZ = 2;
+  op.Passe = 4;
+  op.Pas = 50;
+  op.SurepXY = surep;
+  op.Accostage = 0;
+  vektrajet::PreparerOperation(op);
+}
+
 }  // namespace
 
 TEST(PocheEcrite, ByItsBottomAndByAWall) {
@@ -525,16 +540,7 @@ TEST(PocheEcrite, ThePocketIsClearedOverARibLowerThanItAndRoundItBelowItsTop) {
   ModeleDocument doc;
   ASSERT_TRUE(Choisit(dir, formetest::PocheNervureBlob(), 0.07, 0.05, -0.01, doc));
   ModeleOperation op;
-  op.Typoper = 20;
-  op.NomOper = "EBAUCHE";
-  op.NomEU = "POCHE";
-  op.Profondeur = 10;
-  op.GardeZ = 2;
-  op.Passe = 4;
-  op.Pas = 50;
-  op.SurepXY = 0.3;
-  op.Accostage = 0;
-  vektrajet::PreparerOperation(op);
+  EbaucheDix(op, 0.3);
   vektrajet::ClassTraj t;
   t.Pocher(op, SansNoms(doc), 12, 3);
   ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
@@ -847,5 +853,67 @@ TEST(PocheEcrite, AWallCutAboveItsFootSaysWhatStopsTheTool) {
       EXPECT_NEAR(r[k][3], c.zB, 1e-9) << k;
       EXPECT_NEAR(r[k][4], c.profondeur, 1e-9) << k;
     }
+  }
+}
+
+// A counterbore R5.5 about (31, 30), from the top down to Z -10, over a closed slot whose section
+// (X 23..37, Z -35..-10) is rounded R3 at its corners: the tops of its upper rounds, X 26 and
+// X 34, lie at Z -10, where the counterbore opens into the slot between them. The counterbore's
+// floor is left as two slivers beyond them, each meeting the round below along a knife edge:
+// X 34..36.5 and X 25.5..26. Either picked is no floor open over the slot: the
+// counterbore's wall stands all round above it. It is the whole counterbore as a closed pocket:
+// one full turn of radius 5.5 about (31, 30) at Z -10, 10 deep, counter-clockwise (its area
+// π 5.5² = 95.033 mm²). Cleared by a Ø10 cutter without allowance, in levels of at most 4, the
+// cutter's centre keeps within 0.5 of the axis and comes down to Z -10. Before, the knife edge
+// was taken for a round rising from the floor, and the slot's wall beyond it joined the outline.
+TEST(PocheEcrite, ACounterboresFloorLeftAsASliverOverASlotIsTheWholeCounterbore) {
+  struct Cas {
+    const char* nom;
+    double x;
+  };
+  const Cas cas[] = {{"sliver 2.5 wide", 0.035}, {"sliver 0.5 wide", 0.0258}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    TempDir dir;
+    rt::MsgBoxRecorder boxes;
+    ModeleDocument doc;
+    ASSERT_TRUE(Choisit(dir, formetest::LamageSurRainureBlob(), c.x, 0.03, -0.01, doc));
+    EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? boxes.Last().text : "");
+    const auto r = Records(doc);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0][1], 3);  // a closed pocket
+    EXPECT_EQ(r[0][2], 2);  // its outline closed
+    EXPECT_EQ(r[1][0], 1);
+    EXPECT_NEAR(r[1][5], 0.031, 1e-9);
+    EXPECT_NEAR(r[1][6], 0.03, 1e-9);
+    EXPECT_NEAR(std::hypot(r[1][1] - 0.031, r[1][2] - 0.03), 0.0055, 1e-9);
+    EXPECT_NEAR(r[2][1], r[1][1], 1e-9);
+    EXPECT_NEAR(r[2][2], r[1][2], 1e-9);
+    for (size_t k = 1; k < r.size(); ++k) {
+      EXPECT_NEAR(r[k][3], -0.01, 1e-9) << k;
+      EXPECT_NEAR(r[k][4], 0.01, 1e-9) << k;
+    }
+    EXPECT_NEAR(Aire2Profil(r) / 2, M_PI * 0.0055 * 0.0055, 0.002e-6);
+
+    ModeleOperation op;
+    EbaucheDix(op, 0);
+    vektrajet::ClassTraj t;
+    // The full turn reaches the clearing as a circle, whose fit counts the allowance twice: the
+    // Ø10 goes in keeping up to (5.5 - 5) / 2 = 0.25 on the wall, not 0.3; the Ø12 not at all.
+    EXPECT_TRUE(t.OutilEntreDansPoche(SansNoms(doc), 10, 0));
+    EXPECT_TRUE(t.OutilEntreDansPoche(SansNoms(doc), 10, 0.25));
+    EXPECT_FALSE(t.OutilEntreDansPoche(SansNoms(doc), 10, 0.3));
+    EXPECT_FALSE(t.OutilEntreDansPoche(SansNoms(doc), 12, 0));
+    t.Pocher(op, SansNoms(doc), 10, 3);
+    ASSERT_EQ(op.Etat, 0) << (boxes.Count() ? boxes.Last().text : "");
+    double bas = 1, loin = 0;
+    const auto& v = op.colTrajet->raw();
+    for (size_t i = 0; i + 8 <= v.size(); i += 8) {
+      if (v[i] <= -2) continue;
+      loin = std::max(loin, std::hypot(v[i + 1] - 0.031, v[i + 2] - 0.03));
+      bas = std::min(bas, v[i + 3]);
+    }
+    EXPECT_LE(loin, 0.0005 + 1e-7);
+    EXPECT_NEAR(bas, -0.01, 1e-9);
   }
 }

@@ -350,18 +350,21 @@ TEST_F(RecoBRep, AfficheSelectionSelectsEachShownFaceOnce) {
 
 namespace {
 
+// The face of the part through a point of it (part frame), or nothing.
+std::shared_ptr<cad::Face> FaceDe(const std::shared_ptr<cad::PartDoc>& part, double x, double y, double z) {
+  for (auto f = part->body()->GetFirstFace(); f; f = f->GetNextFace()) {
+    const auto q = f->GetClosestPointOn(x, y, z);
+    if (std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) return f;
+  }
+  return nullptr;
+}
+
 // Smooth junctions of a convex round: the shaft's shoulder round meets its cylinder and its
 // flat tangentially, on the outside of the material.
 TEST_F(RecoBRep, PositionRelativeAtAConvexRound) {
   cad::Application app;
   auto part = cad::NewSamplePart(app, "Arbre");
-  auto at = [&](double x, double y, double z) {
-    for (auto f = part->body()->GetFirstFace(); f; f = f->GetNextFace()) {
-      const auto q = f->GetClosestPointOn(x, y, z);
-      if (std::hypot(q[0] - x, q[1] - y, q[2] - z) < 1e-7) return f;
-    }
-    return std::shared_ptr<cad::Face>();
-  };
+  auto at = [&](double x, double y, double z) { return FaceDe(part, x, y, z); };
   const double c45 = std::sqrt(0.5);
   auto rond = at(0.015 + 0.005 * c45, 0, -0.02 + 0.005 * c45);
   auto cyl = at(0.02, 0, -0.022);
@@ -371,6 +374,38 @@ TEST_F(RecoBRep, PositionRelativeAtAConvexRound) {
   EXPECT_EQ(PositionRelative(rond, cyl, EdgeAt(rond, 0.02, 0, -0.02)), 2);
   EXPECT_EQ(PositionRelative(cyl, rond, EdgeAt(rond, 0.02, 0, -0.02)), 2);
   EXPECT_EQ(PositionRelative(plat, rond, EdgeAt(rond, 0.015, 0, -0.015)), 2);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A knife edge: the counterbore's floor left as a sliver over the slot (LamageSurRainureBlob)
+// meets the slot's upper round along the round's top line x 0.034, z -0.01, where the round is
+// tangent to it from below. The wedge of material between them comes to nothing there: an outer
+// corner, seen from either face. The slot's floor z -0.035 meets its lower round along
+// x 0.034 too, the round rising from it into the wall: an inner one, as before.
+TEST_F(RecoBRep, PositionRelativeAtAKnifeEdge) {
+  cad::Application app;
+  auto part = app.NewPart();
+  part->SetSolid(formetest::LamageSurRainureBlob(), "Lamage");
+  auto at = [&](double x, double y, double z) { return FaceDe(part, x, y, z); };
+  const double c45 = std::sqrt(0.5);
+  auto lame = at(0.035, 0.03, -0.01);
+  auto haut = at(0.034 + 0.003 * c45, 0.03, -0.013 + 0.003 * c45);
+  auto fond = at(0.03, 0.03, -0.035);
+  auto bas = at(0.034 + 0.003 * c45, 0.03, -0.032 - 0.003 * c45);
+  ASSERT_TRUE(lame && haut && fond && bas);
+  const auto arete = EdgeAt(lame, 0.034, 0.03, -0.01);
+  ASSERT_TRUE(arete);
+  EXPECT_EQ(PositionRelative(lame, haut, arete), 2);
+  EXPECT_EQ(PositionRelative(haut, lame, arete), 2);
+  EXPECT_TRUE(LameSousPlan(lame, haut, arete));
+  const auto pied = EdgeAt(fond, 0.034, 0.03, -0.035);
+  ASSERT_TRUE(pied);
+  EXPECT_EQ(PositionRelative(fond, bas, pied), -2);
+  EXPECT_FALSE(LameSousPlan(fond, bas, pied));
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
