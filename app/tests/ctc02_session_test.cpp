@@ -482,7 +482,8 @@ namespace {
 // 3.12 from the counterbore's axis, at Z -25, where the round is tangent to the counterbore's
 // floor. The floor is left as a sliver of 15 mm² beyond it, (41.2116, -36.6899, 107.5), whose
 // edge over the slot is a knife edge. Picked alone, it was made an outside contour along the
-// slot's wall, whose finishing cut the part 4.992 mm, with the advice to pick the pocket's floor.
+// slot's wall, whose finishing went 4.992 mm into the material, with the advice to pick the
+// pocket's floor.
 // The counterbore's wall stands all round above the slot: the floor asks for the whole
 // counterbore, a closed pocket, one full turn of R5.5 about the axis at Z -25 (z 107.5), 25 deep. The
 // proposal's roughing D12 does not go into it, and says so with the advice to take a smaller
