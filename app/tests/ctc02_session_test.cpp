@@ -129,7 +129,7 @@ struct Seance {
   std::string nom, fichier;  // the shared part's file, or "" for the bent plate
   double o[6];               // the origin typed
   double x, y, z;            // a point of the face, mm, the part's frame
-  std::string outil;         // a tool of the library given to every operation ("": the proposal's)
+  std::string operations;    // the operation dialog's answer and what it opens ("": accepted as proposed)
 };
 
 struct Resultat {
@@ -172,7 +172,8 @@ Resultat Lancer(const Seance& s, bool coder = true, bool refus = false) {
     << "save as essai.SLDASM\ndialog button bPhase_0 button bOK\ncommand Gestion des Phases\n"
     << "select coordsys G54\nselect component " << comp << " append\ndialog button bOK\n"
     << "command Mise en place des composants\n"
-    << "select face " << comp << " Choisie\n" << (refus ? "" : "dialog button bOK\ndialog button OK\n")
+    << "select face " << comp << " Choisie\n"
+    << (refus ? "" : "dialog button bOK\n" + (s.operations.empty() ? std::string("dialog button OK\n") : s.operations))
     << "command Opérations d'usinage\n";
   if (coder && !refus)
     t << "dialog SSTab1=\"CODE ISO\" tbNumProg=1000 button bCode button bOK\ncommand Gestion des Phases\nsave\n";
@@ -517,6 +518,48 @@ TEST(PiattelloLamage, ItsFloorLeftOverTheSlotIsTheWholeCounterbore) {
   EXPECT_NEAR(g(19), g(11), 1e-9);
   EXPECT_NEAR(g(14), 0.038007, 2e-6);
   EXPECT_NEAR(g(15), -0.038007, 2e-6);
+  Nettoyer(r);
+}
+
+// The advice followed: the roughing given the library's D8 (radius 4 and the side allowance 0.3
+// fit in the R5.5), the contour the D4. The D8 cannot finish it: under the control's radius
+// compensation it runs 4 beside its lead, which stands on the axis at best, and meets the far
+// wall (4 + 4 > 5.5); the D4's centre runs 2 beside its lead, well inside. Both code, and the
+// finishing puts the D4's edge on the drawn wall: its centre on the circle R3.5 about the axis,
+// at the floor, Z -25 under the origin typed 132.5 over the part's zero.
+TEST(PiattelloLamage, SmallerCuttersAsAdvisedCodeTheCounterbore) {
+  RS274_REQUIRE_OR_SKIP();
+  if (userparts::SharedPart(ARDEL_SOURCE_DIR, "piattello.stp").empty())
+    GTEST_SKIP() << "shared part piattello.stp not found";
+  const std::string outils =
+      "dialog Onglet=PROCESSUS button bNewOutil button bNewOutil \"ListOut=T3   - Fraise 2 tailles Ø8\" "
+      "button bRemplaceOut Onglet=PROCESSUS click \"flexLop=CONTOUR POCHE\" \"ListOut=T1   - Fraise 2 tailles Ø4\" "
+      "button bRemplaceOut button OK\n"
+      "dialog \"lSousFamille=Fraise 2 tailles\" SSTab1=OUTIL button bRequete button bOK\ndialog Text2=FM2T-08 button bOK\n"
+      "dialog \"lSousFamille=Fraise 2 tailles\" SSTab1=OUTIL button bRequete button bOK\ndialog Text2=FM2T-04 button bOK\n";
+  const Resultat r =
+      Lancer({"piattello lamage conseil", "piattello.stp", {0, 0, 132.5, 0, 0, 0}, 41.2116, -36.6899, 107.5, outils});
+  EXPECT_EQ(r.log.find("NON TRAITEE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON CODEE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("ENTAILLE"), std::string::npos) << r.log;
+  ASSERT_TRUE(r.doc);
+  ControlerProgramme(r);
+  const auto canon = rt::ReadLines(r.dir / "canon.txt");
+  double basEbauche = 1e300, loinEbauche = 0;
+  for (const auto& m : rs274_check::FeedsInProgramFrame(canon, "POCHE EBAUCHE", r.dx, r.dy, r.dz))
+    for (const auto& p : {m.start, m.end}) {
+      basEbauche = std::min(basEbauche, p.z);
+      loinEbauche = std::max(loinEbauche, std::hypot(p.x - 38.007, p.y + 38.007));
+    }
+  EXPECT_NEAR(basEbauche, -25, 1e-3);
+  EXPECT_LE(loinEbauche, 5.5 - 4 - 0.3 + 1e-3);
+  size_t auFond = 0;
+  for (const auto& m : rs274_check::FeedsInProgramFrame(canon, "CONTOUR POCHE", r.dx, r.dy, r.dz))
+    if (m.kind == rs274_check::Motion::Arc && std::fabs(m.start.z + 25) < 1e-3) {
+      ++auFond;
+      for (const auto& p : rs274_check::Sample(m, 0.5)) EXPECT_NEAR(std::hypot(p.x - 38.007, p.y + 38.007), 3.5, 0.01);
+    }
+  EXPECT_GT(auFond, 0u) << "no arc of the contour at the floor";
   Nettoyer(r);
 }
 
