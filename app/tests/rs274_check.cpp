@@ -887,8 +887,11 @@ Report Check(const ModeleDocument& d, const fs::path& program, const fs::path& f
           Fault(f.str());
           break;
         }
-        // Within the section beyond an open pocket's walls, the part is not there.
-        if (p.z < top - 1e-3 && ouverte.DansLaMatiere(p) && !(dd <= elargi + kTolerance)) {
+        // Within the section beyond an open pocket's walls, the part is not there. The outline
+        // only guesses where the part stands beside the pocket: where the part's map is given,
+        // the tool centre is in the material only where the part stands over it.
+        if (p.z < top - 1e-3 && ouverte.DansLaMatiere(p) && !(dd <= elargi + kTolerance) &&
+            (!matiere || matiere(p.x, p.y, kTolerance, p.z))) {
           Fault(m.operation + ": the tool centre at " + Fmt(p) + " is in the material, outside the pocket and " +
                 "on its side of the opening, on " + m.line);
           break;
