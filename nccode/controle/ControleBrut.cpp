@@ -1105,6 +1105,20 @@ bool CarteBrut::Atteint(const nc::MouvementCN& m, double rayon, double niveau) c
   // Only the cuts that came below the level can bring a node from above it to below.
   Rattraper(i0, i1, j0, j1, niveau);
   const float z = static_cast<float>(niveau);
+  // The rows of a band of tiles none of which, across the frame, may stand above z are passed
+  // whole: a holder's disc spans a few dozen tiles a row, read again on each of their rows.
+  const int tj0 = j0 / kTuile, tj1 = j1 / kTuile, ti0 = i0 / kTuile, ti1 = i1 / kTuile;
+  bandes_.assign(static_cast<std::size_t>(tj1 - tj0 + 1), 0);
+  bool aucune = true;
+  for (int tj = tj0; tj <= tj1; ++tj) {
+    const float* bornes = &borne_[static_cast<std::size_t>(tj) * tx_];
+    bool dessus = false;
+    for (int ti = ti0; ti <= ti1 && !dessus; ++ti) dessus = bornes[ti] > z;
+    bandes_[static_cast<std::size_t>(tj - tj0)] = dessus;
+    aucune = aucune && !dessus;
+  }
+  if (aucune) return false;
+  auto passee = [&](int j) { return !bandes_[static_cast<std::size_t>(j / kTuile - tj0)]; };
   auto lire = [&](int j, double a, double b) {
     const int ia = std::max(i0, static_cast<int>(std::ceil((a - x0_) / pas_)));
     const int ib = std::min(i1, static_cast<int>(std::floor((b - x0_) / pas_)));
@@ -1115,6 +1129,7 @@ bool CarteBrut::Atteint(const nc::MouvementCN& m, double rayon, double niveau) c
     // the arc than the radius: enough to clear what it clears).
     const double ro = r + rho, ri = r - rho;
     for (int j = j0; j <= j1; ++j) {
+      if (passee(j)) continue;
       const double dy = y0_ + j * pas_ - m.cy;
       if (dy * dy >= ro * ro) continue;
       const double wo = std::sqrt(ro * ro - dy * dy);
@@ -1131,6 +1146,7 @@ bool CarteBrut::Atteint(const nc::MouvementCN& m, double rayon, double niveau) c
   const double nx = l > 1e-12 ? -dy / l * rho : 0, ny = l > 1e-12 ? dx / l * rho : 0;
   const double coins[4][2] = {{m.x0 + nx, m.y0 + ny}, {m.x1 + nx, m.y1 + ny}, {m.x1 - nx, m.y1 - ny}, {m.x0 - nx, m.y0 - ny}};
   for (int j = j0; j <= j1; ++j) {
+    if (passee(j)) continue;
     // The row across the capsule about the segment: its two discs and the band between them.
     const double y = y0_ + j * pas_;
     double a = 1e300, b = -1e300;

@@ -181,6 +181,8 @@ private:
   // above a cut's least, looked at first.
   bool Abaissable(int t, float plancher) const;
   mutable std::vector<float> borne_;
+  // Atteint's bands of tiles (a row of tiles each) that may stand above the level it reads.
+  mutable std::vector<std::uint8_t> bandes_;
   // After the cut c made in the tiles given: the bound of those it left no higher than its tip.
   void Borner(const Coupe& c, const std::vector<int>& tuiles) const;
   // Whether a node i0..i1 of row j stands above z.

@@ -127,6 +127,42 @@ TEST(CarteBrut, RapidsAreHeldAgainstTheStockStillUncut) {
   EXPECT_EQ(b.Profondeur(plat, Droite(-20, -20, 1.5, 80, 80, 1.5, true), 0.01, &u), 0);
 }
 
+// Whether a piece swept along a move meets the stock above a level, the stock left only in a
+// band along one side of a block 0..100 x 0..100 (top Z 1, tiles of 3.2 mm): a Ø100 flat end
+// along y = 25 at Z -10 cuts every node within 50 of that line (y < 75), the band y >= 75.1
+// standing at 1; along y = 75, every node with y > 25, the band y <= 24.9 standing. A line at
+// y = 40 (or 60) reaches the band with a piece of radius 35.2 (the row 75.1 or 24.9 is 35.1 off
+// it), not with 34.9 (it stops at the cut rows 74.9 and 25.1). An arc of radius 20 about
+// (50, 40) from (70, 40) to (50, 60), its ring out to 20 + 15.2 = 35.2 from the centre, meets
+// the node (50, 75.1) 35.1 off it, not with 14.9. The band stands in the last row of tiles the
+// move's frame spans, or in its first.
+TEST(CarteBrut, APieceMeetsTheStockLeftInTheFirstOrLastRowOfTilesItSpans) {
+  const FormeOutil large = Outil(FormeOutil::Plat, 100);
+  CarteBrut haut = CarteBrut::Bloc(0, 0, 100, 100, 1), bas = CarteBrut::Bloc(0, 0, 100, 100, 1);
+  haut.Abaisser(large, Droite(-100, 25, -10, 200, 25, -10));
+  bas.Abaisser(large, Droite(-100, 75, -10, 200, 75, -10));
+  ASSERT_EQ(haut.Hauteur(50, 74.9), -10);
+  ASSERT_EQ(haut.Hauteur(50, 75.1), 1);
+  ASSERT_EQ(bas.Hauteur(50, 25.1), -10);
+  ASSERT_EQ(bas.Hauteur(50, 24.9), 1);
+  MouvementCN arc;
+  arc.x0 = 70, arc.y0 = 40, arc.x1 = 50, arc.y1 = 60, arc.sens = 1, arc.cx = 50, arc.cy = 40;
+  const struct {
+    const CarteBrut* brut;
+    MouvementCN m;
+    double rayon, niveau;
+    bool atteint;
+  } cas[] = {
+      {&haut, Droite(50, 40, 0, 60, 40, 0), 35.2, 0, true},  {&haut, Droite(50, 40, 0, 60, 40, 0), 34.9, 0, false},
+      {&haut, Droite(50, 40, 0, 60, 40, 0), 35.2, 1, false}, {&bas, Droite(50, 60, 0, 60, 60, 0), 35.2, 0, true},
+      {&bas, Droite(50, 60, 0, 60, 60, 0), 34.9, 0, false},  {&haut, arc, 15.2, 0, true},
+      {&haut, arc, 14.9, 0, false},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(c.brut->Atteint(c.m, c.rayon, c.niveau), c.atteint)
+        << (c.brut == &haut ? "haut" : "bas") << " sens " << c.m.sens << " R " << c.rayon << " Z " << c.niveau;
+}
+
 // ---- a program coded against a block stock -------------------------------------------------
 
 // The smallest definition with the feed written on the feed blocks, and the tool taken up to its
