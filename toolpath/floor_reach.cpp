@@ -461,6 +461,39 @@ bool DescenteEnHelice(std::vector<Rec>& out, const std::array<double, 3>& haut, 
   return false;
 }
 
+// How steeply a stretch's way in ramps down into its level's stock: 1 in 10.
+constexpr double kPenteRampe = 0.1;
+
+// Down from `haut` (over the start of the stretch of the straight level element e from s0 on,
+// up to s1) into the level's own stock on a ramp along the stretch: straight down to the level
+// above, which cleared the stock there, then down along the stretch at a slope of kPenteRampe to
+// the level, and back along it at the level to its start, where the stretch runs on. The points
+// after `haut` (the ramp's top where it is below haut, its foot); false where the stretch is too
+// short for the ramp or the tool, as held, does not stand clear along it, or the level above did
+// not clear the stock under it.
+bool DescenteEnRampe(std::vector<std::array<double, 3>>& points, const std::array<double, 3>& haut, const Element& e,
+                     double s0, double s1, const Tenue& t) {
+  if (e.courbe || !e.Niveau() || !t.degage) return false;
+  const auto depart = e.En(s0);
+  const double zRampe = std::min(haut[2], t.Limite(depart[2]));
+  const double dz = zRampe - depart[2];
+  if (!(dz > kNiveau) || !(e.Longueur() > 0)) return false;
+  const double s = s0 + dz / kPenteRampe / e.Longueur();
+  if (s > s1) return false;
+  const Tenue tn = t.Neuf();
+  const std::array<double, 3> sommet{depart[0], depart[1], zRampe};
+  const auto pied = e.En(s);
+  const Rec modele{0, 0, 0, 0, 0, 0, 0, 0};
+  const bool descente = haut[2] > zRampe + kNiveau;
+  // Straight down only over what the level above cut to it.
+  if (descente && (!tn.Libre(haut, sommet) || !t.degage->Libre(haut, sommet, zRampe, false))) return false;
+  if (Garder(Element(Sommet(0, sommet, modele), Sommet(0, pied, modele)), tn) != Intervalles{{0, 1}}) return false;
+  if (Garder(Element(Sommet(0, pied, modele), Sommet(0, depart, modele)), tn) != Intervalles{{0, 1}}) return false;
+  if (descente) points.push_back(sommet);
+  points.push_back(pied);
+  return true;
+}
+
 // Where the passes left out lie (their tool centres, metres), and their levels.
 struct Zone {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
@@ -546,9 +579,8 @@ void Tracer(Degage& d, const Element& e, double s0, double s1, Degage::Chemin ch
 
 // A clearing: its level moves kept where the held tool stands clear, the rest left out; with
 // `degage`, every move held against the stock the moves kept before it leave, as it goes.
-// `entreeDouce`: the operation enters the stock by a ramp or a helix, never straight.
 std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, Degage* degage,
-                                 const CoupeGardee& coupe, Bilan& b, double surep, bool entreeDouce) {
+                                 const CoupeGardee& coupe, Bilan& b, double surep) {
   const auto& niveaux = t.niveaux;
   const double zHaut = t.zHaut;
   std::vector<Profil> sortie;
@@ -577,9 +609,15 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       ouverte = laissee = dernier = false;
     };
     // Onto a stretch from element k at s0: false where it is left out.
-    auto entrer = [&](size_t k, double s0) {
+    auto entrer = [&](size_t k, double s0, double s1) {
       const Element e0(p.recs[k], p.recs[k + 1]);
       const auto depart = e0.En(s0);
+      // Where the stock is held, under a level above: into what no move kept has cut of this
+      // level's stock only on a helix or a ramp, never straight down a whole pass into it.
+      const bool sousUnNiveau = t.degage && t.Limite(depart[2]) < zHaut - kNiveau;
+      auto dansSonBrut = [&](const std::array<double, 3>& dessus) {
+        return sousUnNiveau && dessus[2] > depart[2] + kNiveau && !t.degage->Libre(dessus, depart, depart[2], false);
+      };
       // The profile's own start, which the coder comes straight down onto from its clearance: only
       // where nothing the moves kept left stands over it but what the strategy's path left there.
       const bool debut = k == 0 && s0 == 0 && (!t.degage || t.degage->Libre(depart, depart, depart[2], true));
@@ -599,10 +637,22 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
         }
         // A cutter does not plunge straight into the stock: straight down only where the profile
         // turns no helix, over what the levels above cleared (where the stock is held, under a
-        // level above, onto what this level cleared).
-        if (helice || !t.Neuf().Stock(haut, depart, depart[2]) ||
-            (t.degage && entreeDouce && t.Limite(depart[2]) < zHaut - kNiveau &&
-             !t.degage->Libre(haut, depart, depart[2], false))) {
+        // level above, onto what this level cleared; else down a ramp along the stretch).
+        if (!helice && dansSonBrut(haut)) {
+          std::vector<std::array<double, 3>> rampe;
+          if (!DescenteEnRampe(rampe, haut, e0, s0, s1, t)) {
+            sortie.pop_back();
+            return false;
+          }
+          recs.push_back(Sommet(0, haut, p.recs[k]));
+          for (const auto& r : rampe) {
+            couper(Element(recs.back(), Sommet(0, r, p.recs[k])), 0, 1);
+            recs.push_back(Sommet(0, r, p.recs[k]));
+          }
+          couper(Element(recs.back(), Sommet(0, depart, p.recs[k])), 0, 1);
+          return true;
+        }
+        if (helice || !t.Neuf().Stock(haut, depart, depart[2])) {
           sortie.pop_back();
           return false;
         }
@@ -633,15 +683,19 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       // into none straight under a level above, helix or not in the profile (the first level's
       // stock is the strategy's to know).
       std::vector<Rec> hel;
-      const bool sousUnNiveau = t.degage && entreeDouce && t.Limite(depart[2]) < zHaut - kNiveau;
-      if (dansLeBrut && !DescenteEnHelice(hel, dessus, depart, helice, t, surep) && (helice || sousUnNiveau))
-        return false;
-      if (hel.empty() && h > depart[2] + kNiveau && !t.Neuf().Stock(dessus, depart, depart[2]) &&
+      std::vector<std::array<double, 3>> rampe;
+      if (dansLeBrut && !DescenteEnHelice(hel, dessus, depart, helice, t, surep)) {
+        if (helice) return false;
+        // Under a level above, into the level's own stock down a ramp along the stretch, or not.
+        if (dansSonBrut(dessus) && !DescenteEnRampe(rampe, dessus, e0, s0, s1, t)) return false;
+      }
+      if (hel.empty() && rampe.empty() && h > depart[2] + kNiveau && !t.Neuf().Stock(dessus, depart, depart[2]) &&
           !DescenteEnHelice(hel, dessus, depart, helice, t, surep))
         return false;
       std::vector<std::array<double, 3>> liaison;
       if (h > a[2] + kNiveau) liaison.push_back({a[0], a[1], h});
       if (h > depart[2] + kNiveau) liaison.push_back(dessus);
+      liaison.insert(liaison.end(), rampe.begin(), rampe.end());
       std::array<double, 3> ici = a;
       for (const auto& l : liaison) {
         q.recs.back()[0] = 0;
@@ -681,12 +735,12 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
           // Where the stretch starts at the edge of what the levels above cleared (the held tool
           // stands clear before it) and no way in fits there (a helix turns within what they
           // cleared, which the stretch just reaches), a little further along it.
-          bool entre = entrer(k, s0);
+          bool entre = entrer(k, s0, s1);
           const double pas = kGlissement / 1000 / std::max(e.Longueur(), 1e-9);
           const bool auBordDuDegage =
               !entre && t.degage && e.Niveau() && s0 > 0 && Tenue{t.libre}.Libre(e.En(std::max(0.0, s0 - pas)), e.En(s0));
           for (int j = 1; !entre && auBordDuDegage && j <= kGlissements && s0 + j * pas < s1; ++j)
-            if ((entre = entrer(k, s0 + j * pas))) debut = s0 + j * pas;
+            if ((entre = entrer(k, s0 + j * pas, s1))) debut = s0 + j * pas;
           laissee = !entre;
           if (debut > s0) b.Laisse(e, s0, debut);
         }
@@ -1047,8 +1101,7 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
     GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande, r);
     if (!(bande > 0)) r.zParoisFinies = std::numeric_limits<double>::quiet_NaN();
   } else {
-    coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000,
-                          op.Accostage == 1 || op.Accostage == 2);
+    coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000);
     coupes2 = coupes;
   }
   // Nothing of the floor stands within the held tool's reach: the path stays whole, and its

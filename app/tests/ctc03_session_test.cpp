@@ -17,6 +17,8 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <Bnd_Box.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Trsf.hxx>
@@ -107,8 +109,9 @@ Resultat Coder(const std::string& nom, double x, double y, double z, bool bloc) 
 // gouge check, every rapid against the declared block (with `bloc`), and each tool as the shipped
 // library holds it against the part and the block as the program's feeds cut it. `laisse`: an
 // operation whose re-entries and holder are held against the part only (the block then judged
-// by the coder's check alone).
-void Controler(const Resultat& r, bool bloc, const std::string& laisse = "") {
+// by the coder's check alone). `nez`: an operation whose holder alone is held against the part
+// only (its re-entries against the block too).
+void Controler(const Resultat& r, bool bloc, const std::string& laisse = "", const std::string& nez = "") {
   ASSERT_TRUE(fs::exists(r.programme)) << r.log;
   ModeleDocument& d = *r.doc;
   const auto rep = rs274_check::Check(d, r.programme, r.dir, part_check::Matiere(part_check::MapOfStep(r.fichier)));
@@ -122,8 +125,11 @@ void Controler(const Resultat& r, bool bloc, const std::string& laisse = "") {
   const auto carte = gouge::CartePiece::DepuisSolide(r.piece, {});
   for (const auto& f : part_check::Gouges(d, r.dir / "canon.txt", *carte)) ADD_FAILURE() << f;
 
+  // The block the phase declares stands round the file's solid alone, not round the curves and
+  // points beside it.
   Bnd_Box boite;
-  BRepBndLib::AddOptimal(r.piece, boite, false, false);
+  for (TopExp_Explorer e(r.piece, TopAbs_SOLID); e.More(); e.Next()) BRepBndLib::AddOptimal(e.Current(), boite, false, false);
+  if (boite.IsVoid()) BRepBndLib::AddOptimal(r.piece, boite, false, false);
   double x0, y0, z0, x1, y1, z1;
   boite.Get(x0, y0, z0, x1, y1, z1);
   x0 *= 1000, y0 *= 1000, z0 *= 1000, x1 *= 1000, y1 *= 1000, z1 *= 1000;
@@ -140,7 +146,9 @@ void Controler(const Resultat& r, bool bloc, const std::string& laisse = "") {
   for (const auto& f : held_tool::Check(mouvements, held_tool::OperationsAsHeld(d, bibliotheque), piece,
                                         bloc ? &stock : nullptr)) {
     const std::string texte = held_tool::Describe(f, r.dx, r.dy, r.dz);
-    if (!(f.kind == held_tool::Finding::HolderInStock && laissee(texte, "into the stock"))) ADD_FAILURE() << texte;
+    const bool nezLaisse = !nez.empty() && texte.find(nez) != std::string::npos && texte.find("into the stock") != std::string::npos;
+    if (!(f.kind == held_tool::Finding::HolderInStock && (laissee(texte, "into the stock") || nezLaisse)))
+      ADD_FAILURE() << texte;
   }
 }
 
@@ -157,6 +165,20 @@ double PlusBas(const std::vector<rs274_check::Motion>& avances) {
   double bas = std::numeric_limits<double>::infinity();
   for (const auto& m : avances) bas = std::min({bas, m.start.z, m.end.z});
   return bas;
+}
+
+// How many of the feeds go down while moving across (ramps), each 1 in 10 and down no more than
+// `passe` (mm).
+int Rampes(const std::vector<rs274_check::Motion>& avances, double passe) {
+  int n = 0;
+  for (const auto& m : avances) {
+    const double plan = std::hypot(m.end.x - m.start.x, m.end.y - m.start.y), dz = m.start.z - m.end.z;
+    if (plan < 1e-3 || dz < 1e-3) continue;
+    ++n;
+    EXPECT_NEAR(plan, 10 * dz, 0.02) << m.line;
+    EXPECT_LE(dz, passe + 2e-3) << m.line;
+  }
+  return n;
 }
 
 // ---- the top plate ----------------------------------------------------------------------------
@@ -195,10 +217,12 @@ TEST(Ctc03Plateau, WithoutStockTheRoughingAndTheContourCode) {
 // box. Before, the contour kept nothing of its floor's level and was left whole: accepted at
 // OK, then refused at coding ("LE PORTE-OUTIL ENTRE DANS LA MATIERE A ENLEVER / Bloc : N43990
 // G1 Z19.238"), and no program written.
-// The roughing, the same path as before, is held against the block by the coder's check alone:
-// this test's own holds find its holder's nose grazing the cusps between its passes' ends where
-// the levels below re-enter (a 0.25 mm grid against the coder's 0.1), and those re-entries come
-// straight down one pass into the level, 4.5 mm inside the opening: both left as they were.
+// The roughing's holder is held against the block by the coder's check alone: this test's own
+// holds find its nose grazing the cusps between its passes' ends where the levels below re-enter
+// (a 0.25 mm grid against the coder's 0.1). Those re-entries came straight down one pass into
+// their level, 4.5 mm inside the opening; they now come down a ramp along their pass from the
+// level above (1 in 10, 39.35 mm for its 3.935 mm levels), and are held by rs274 against the
+// opening like every move.
 TEST(Ctc03Plateau, UnderABlockTheContourKeepsTheLevelsItsHeldToolReachesAndCodes) {
   RS274_REQUIRE_OR_SKIP();
   const Resultat r = Coder("plateau bloc", -120.65, 242.2373, 78.1075, true);
@@ -211,7 +235,8 @@ TEST(Ctc03Plateau, UnderABlockTheContourKeepsTheLevelsItsHeldToolReachesAndCodes
       << r.log;
   ASSERT_TRUE(r.doc);
   for (const auto& op : *r.doc->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
-  Controler(r, true, "POCHE EBAUCHE");
+  Controler(r, true, "", "POCHE EBAUCHE");
+  EXPECT_GT(Rampes(Avances(r, "POCHE EBAUCHE"), 3.935), 0);
   EXPECT_NEAR(PlusBas(Avances(r, "CONTOUR POCHE")), 28.857, 1e-3);
   Nettoyer(r);
 }
@@ -246,6 +271,54 @@ TEST(Ctc03Flanc, TheOuterWallUnderABlockStopsAtOKWhereTheHeldToolReachesAndCodes
   Controler(r, true);
   for (const char* op : {"CONTOUR EBAUCHE", "CONTOUR FINITION"}) EXPECT_NEAR(PlusBas(Avances(r, op)), 24.573, 1e-3) << op;
   Nettoyer(r);
+}
+
+// ---- the brim's open floors -------------------------------------------------------------------
+//
+// The brim's floors z 1.9075 (Z -76.2) behind and before the hat, (-217.17, 463.22) and
+// (-217.17, 21.74), picked alone under the block: open pockets whose roughing D12 runs passes
+// along X from beyond their opening (X -8) to X 249.3, 6 mm apart, at levels 3.97 apart from the
+// block's top down. Below Z 23 the held D12 no longer reaches their ends by the opening (its
+// holder, Ø63 at 124 mm, meets the walls rising there): each pass there is kept from X 2.859 on
+// and entered again there, under the level above, which cleared the block over the whole cutter
+// but no move has cut its own level yet. It came straight down a whole pass into that level's
+// block (N7950 Z19.081, from Z 30.021); it now comes down straight only to the level above, then
+// down a ramp along its pass, 1 in 10: from (2.859, 423.305, 23.051) to X 2.859 + 10 x 3.97 =
+// 42.559 at Z 19.081, and back to X 2.859 (behind the hat; before it, the same from X 237.814
+// at Y -58.81, to X 198.113). Held against the part and the block by rs274, its re-entries by the
+// open pocket's own rule. The roughing's holder is held against the part only: before the hat,
+// this test's holds find its nose (R9) grazing what the passes left by the opening, where a pass
+// joined on its level starts (X 240.5 Y -52.81), the nearest stock left 9.0007 from the path
+// there (the holds' grid); those moves are as they were.
+TEST(Ctc03Bord, UnderABlockTheBrimsPassesCutShortComeBackDownARampAndCode) {
+  RS274_REQUIRE_OR_SKIP();
+  const struct {
+    const char* nom;
+    double x, y, z;
+    double rampe[4];  // the first ramp: from X, Z to X, Z (mm, the program's frame)
+  } faces[] = {{"bord arriere", -217.17, 463.22, 1.908, {2.859, 23.051, 42.559, 19.081}},
+               {"bord avant", -217.17, 21.74, 1.908, {237.814, 23.051, 198.113, 19.081}}};
+  for (const auto& f : faces) {
+    SCOPED_TRACE(f.nom);
+    const Resultat r = Coder(f.nom, f.x, f.y, f.z, true);
+    if (r.log.empty()) GTEST_SKIP() << "shared part ctc03.stp not found";
+    EXPECT_EQ(r.log.find("NON TRAITEE"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("NON CODEE"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("FOND USINE A DISTANCE DE SES PAROIS"), std::string::npos) << r.log;
+    ASSERT_TRUE(r.doc);
+    for (const auto& op : *r.doc->Operations) EXPECT_EQ(op->Etat, 0) << op->NomOper;
+    Controler(r, true, "", "POCHE EBAUCHE");
+    // Its ramps: 1 in 10, each down no more than a level.
+    const auto avances = Avances(r, "POCHE EBAUCHE");
+    EXPECT_GT(Rampes(avances, 3.97), 0);
+    bool premiere = false;
+    for (const auto& m : avances)
+      premiere = premiere || (std::fabs(m.start.x - f.rampe[0]) < 2e-3 && std::fabs(m.start.z - f.rampe[1]) < 2e-3 &&
+                              std::fabs(m.end.x - f.rampe[2]) < 2e-3 && std::fabs(m.end.z - f.rampe[3]) < 2e-3);
+    EXPECT_TRUE(premiere);
+    EXPECT_NEAR(PlusBas(avances), -76.2, 1e-3);
+    Nettoyer(r);
+  }
 }
 
 }  // namespace

@@ -333,10 +333,15 @@ TEST(CouperALaPortee, TheMovesKeptAreToldToTheStock) {
 // Z 0 and from Z 8 up. The level at Z 5 is kept up to X -20 and from X 20 on, so it cleared the
 // stock to X -15 and from X 15 (its cutter's radius on). The level at Z 0 goes no nearer than
 // its cutter's edge, less the 0.5 mm skin it may take beside what was cleared: its centre stops
-// at X -15 - 4.5 = -19.5 (to the next cell of the stock's grid, 0.3125 mm, beyond). It is not
-// entered again east of the stock: it would come straight down into its own level's stock there,
-// where the operation enters by a helix and its profile turns none. Without the cutter's size it
-// crosses the stock two passes deep.
+// at X -15 - 4.5 = -19.5 (to the next cell of the stock's grid, 0.3125 mm, beyond). East of the
+// stock it is not entered straight down into its own level's stock (the operation enters by a
+// helix and its profile turns none): it is joined over the path's top (Z 10) and comes down a
+// ramp along its pass, 1 in 10. Its first place T is a millimetre's step on from where the pass
+// is clear again (X 19.5, to the grid): there the held tool stands clear down to Z 5 (T >= 20)
+// and its whole cutter over what Z 5 cleared (T - 5 >= 15, and a cell more): T within 20..20.5.
+// Straight down to Z 5 at T, down the ramp to Z 0 at T + 5 / 0.1 = T + 50, back along the floor
+// to T and on to X 100: the floor kept up to the stock's edge and from T, what is left named
+// from the stock's edge to T. Without the cutter's size it crosses the stock two passes deep.
 TEST(CouperALaPortee, ALevelBelowOneCutShortIsHeldToWhatItCleared) {
   Chemin c;
   c.Profil().P(0, -100, 0, 10).P(0, -100, 0, 5).P(0, 100, 0, 5).P(0, 100, 0, 10);
@@ -360,18 +365,30 @@ TEST(CouperALaPortee, ALevelBelowOneCutShortIsHeldToWhatItCleared) {
   ASSERT_EQ(p.size(), 2u);
   // The upper level as before: up to X -20, over at Z 6, down at X 20.
   EXPECT_NEAR(p[0][2][1], -20, 0.02);
-  // The floor: down at X -100, along to the stock's edge.
+  // The floor: down at X -100, along to the stock's edge, up and over, down the ramp and back.
   const auto& f = p[1];
-  ASSERT_EQ(f.size(), 3u);
+  ASSERT_EQ(f.size(), 10u);
   EXPECT_NEAR(f[1][1], -100, 1e-9);
   EXPECT_NEAR(f[1][3], 0, 1e-9);
   EXPECT_GE(f[2][1], -19.5 - 0.02);
   EXPECT_LE(f[2][1], -19.5 + 0.45);
   EXPECT_NEAR(f[2][3], 0, 1e-9);
-  // What is left of the floor, named: from the stock's edge to X 100.
+  const double t = f[4][1];
+  EXPECT_GE(t, 20);
+  EXPECT_LE(t, 20.5);
+  const std::vector<std::array<double, 2>> reprise{{f[2][1], 10}, {t, 10}, {t, 5}, {t + 50, 0},
+                                                   {t, 0},        {100, 0}, {100, 10}};
+  for (size_t k = 0; k < reprise.size(); ++k) {
+    EXPECT_NEAR(f[3 + k][1], reprise[k][0], 1e-9) << k;
+    EXPECT_NEAR(f[3 + k][2], 0, 1e-9) << k;
+    EXPECT_NEAR(f[3 + k][3], reprise[k][1], 1e-9) << k;
+    EXPECT_EQ(f[3 + k][0], 0) << k;
+  }
+  EXPECT_NEAR(r.gardee, (f[2][1] + 100 + 100 - t) / 200, 1e-9);
+  // What is left of the floor, named: from the stock's edge to where the ramp comes down.
   EXPECT_FALSE(r.auDessus);
   EXPECT_NEAR(r.x0, f[2][1], 1e-6);
-  EXPECT_NEAR(r.x1, 100, 1e-9);
+  EXPECT_NEAR(r.x1, t, 1e-6);
 }
 
 // A level at Z 5 running to and fro along X from -60 to 60 at Y -8, -4, 0, 4 and 8, and the
@@ -514,6 +531,61 @@ TEST(CouperALaPortee, AReEntryWithNoRoomForItsHelixWithTheAllowanceIsLeftOut) {
       EXPECT_NEAR(r.x1, 100, 1e-9);
     }
   }
+}
+
+// An open floor's passes under a block band, as an open pocket's roughing runs them: along X from
+// X -20 (beyond the opening) to X 100, at Y 0 and Y 10, each its own profile come down from 2 mm
+// over its level, at Z 8, 4 and 0 (the path's top Z 10), a D12. Below Z 6 the held tool stands
+// clear only from X 10 on (its holder meets what rises beyond the opening): Z 8 is kept whole,
+// each pass of Z 4 and Z 0 from X 10, its way down at X -20 left out. Each is entered again at
+// X 10, where Z 8 (then Z 4) cleared the stock over the whole cutter but nothing has yet cut its
+// own level: straight down it would take a whole pass (4 mm) of stock no move cut, under a level
+// cut short. It comes down instead, over the move across, straight only to the level above, then
+// down a ramp along its pass, 1 in 10, to its level 40 mm on (X 50), and back along it to X 10:
+//   Z 4, Y 0: from the end of Z 8's Y 10 pass (100, 10, 10), across at Z 10 (the path's top, the
+//     first height the move is clear at) to X 10, down to Z 8, the ramp to (50, 0, 4), back;
+//   Z 4, Y 10: from (100, 0, 6), up to Z 9 (at Z 7 the move across meets Z 8's stock round
+//     (10, 10), cut at Y 0 only within 6 of it; 1 mm over Z 8 clears it), across, down to Z 8,
+//     the ramp to (50, 10, 4), back;
+//   Z 0, Y 0: from (100, 10, 6), up to Z 7 (over what Z 4 cleared), across, down to Z 4, the ramp
+//     to (50, 0, 0), back;
+//   Z 0, Y 10: from (100, 0, 2), up to Z 5 (at Z 3 the move meets Z 4's stock), across, down to
+//     Z 4, the ramp to (50, 10, 0), back.
+// The floor's passes are kept from X 10 to 100: 180 of 240 mm; what is left, X -20 to 10 at Y 0
+// to 10, is named. No move goes straight down below the level above the level it enters.
+TEST(CouperALaPortee, APassCutShortUnderABlockComesBackDownARampNotAWholePass) {
+  Chemin c;
+  for (double z : {8.0, 4.0, 0.0})
+    for (double y : {0.0, 10.0}) c.Profil().P(0, -20, y, z + 2).P(0, -20, y, z).P(0, 100, y, z).P(0, 100, y, z + 2);
+  const TenuLibreLeLong libre = [](double x0, double, double z0, double x1, double, double z1) {
+    return std::min(z0, z1) >= 6 || std::min(x0, x1) >= 10;
+  };
+  auto op = Operation(23, c);
+  const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 12);
+  ASSERT_TRUE(r.coupee);
+  EXPECT_DOUBLE_EQ(r.zFond, 0);
+  EXPECT_NEAR(r.gardee, 180.0 / 240, 1e-9);
+  EXPECT_FALSE(r.auDessus);
+  EXPECT_NEAR(r.x0, -20, 1e-9);
+  EXPECT_NEAR(r.x1, 10, 1e-9);
+  EXPECT_NEAR(r.y0, 0, 1e-9);
+  EXPECT_NEAR(r.y1, 10, 1e-9);
+  const auto p = Profils(*op->colTrajet);
+  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(p[0].size(), 4u);
+  const std::vector<std::array<double, 3>> attendus{
+      {-20, 10, 10}, {-20, 10, 8}, {100, 10, 8}, {100, 10, 10},                                          // Z 8, Y 10
+      {10, 0, 10},   {10, 0, 8},   {50, 0, 4},   {10, 0, 4},    {100, 0, 4},  {100, 0, 6},              // Z 4, Y 0
+      {100, 0, 9},   {10, 10, 9},  {10, 10, 8},  {50, 10, 4},   {10, 10, 4},  {100, 10, 4}, {100, 10, 6},  // Y 10
+      {100, 10, 7},  {10, 0, 7},   {10, 0, 4},   {50, 0, 0},    {10, 0, 0},   {100, 0, 0},  {100, 0, 2},   // Z 0, Y 0
+      {100, 0, 5},   {10, 10, 5},  {10, 10, 4},  {50, 10, 0},   {10, 10, 0},  {100, 10, 0}, {100, 10, 2}}; // Y 10
+  const auto& q = p[1];
+  ASSERT_EQ(q.size(), attendus.size());
+  for (size_t k = 0; k < attendus.size(); ++k) {
+    EXPECT_EQ(q[k][0], 0) << k;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[k][1 + i], attendus[k][i], 1e-9) << k << " " << i;
+  }
+  EXPECT_EQ(op->colTrajet2->raw(), op->colTrajet->raw());
 }
 
 // Through the dispatch, an open groove 22 x 50 (X 0 to 50), 10 deep, its passes of a D10 at
