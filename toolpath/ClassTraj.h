@@ -88,11 +88,11 @@ public:
   // matiere (when known): each pass runs on past the face only as far as its cutter stays clear
   // of the part, and no further back than the face's edge.
   void Surfacer(ModeleOperation& op, const rt::Values& geom, double diam, const MatiereAutour& matiere = {});
-  // origineX, origineY: the work origin's shift (mm) that the program's coordinates are the
-  // profiles' less, for the regions its warning names. matiere (when known): the part standing
+  // origineX, origineY, origineZ: the work origin's shift (mm) that the program's coordinates are
+  // the profiles' less, for the regions its warnings name. matiere (when known): the part standing
   // above the floor beyond the openings is kept out of, as the walls are.
   void PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double origineX = 0,
-                    double origineY = 0, const MatiereAutour& matiere = {});
+                    double origineY = 0, double origineZ = 0, const MatiereAutour& matiere = {});
   // With the part's map, each level is cleared within the section the part leaves there.
   void Pocher(ModeleOperation& op, const rt::Values& geom, double diam, double AngPlonge,
               const MatiereAutour& matiere = {});

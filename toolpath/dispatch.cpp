@@ -67,12 +67,13 @@ void PreparerOperation(ModeleOperation& op) {
 }
 
 void OrigineDuCalcul(const ModeleDocument& doc, const ModeleOperation& op, ContexteCalcul& ctx) {
-  ctx.origineX = ctx.origineY = 0;
+  ctx.origineX = ctx.origineY = ctx.origineZ = 0;
   if (!doc.Origines) return;
   for (const auto& o : doc.Origines->raw())
     if (o && o->NumOrigine == op.NumOrigine) {
       ctx.origineX = o->DecalX * 1000;
       ctx.origineY = o->DecalY * 1000;
+      ctx.origineZ = o->DecalZ * 1000;
       return;
     }
 }
@@ -230,7 +231,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
       break;
     case Strategie::Contourner: traj.Contourner(op, geom, out, ctx.MatiereAutour); break;
     case Strategie::Pocher: traj.Pocher(op, geom, diam, out.AnglePlonge, ctx.MatiereAutour); break;
-    case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out, ctx.origineX, ctx.origineY, ctx.MatiereAutour); break;
+    case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out, ctx.origineX, ctx.origineY, ctx.origineZ, ctx.MatiereAutour); break;
     case Strategie::PocherHelice: traj.PocherHelice(op, geom, diam, out.AnglePlonge); break;
     case Strategie::PocherCirc: traj.PocherCirc(op, geom, diam, ctx.rayonBrut); break;
     case Strategie::InterpolerTrou:

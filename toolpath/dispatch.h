@@ -85,9 +85,9 @@ struct ContexteCalcul {
   // (DiametreDeFinition; 0 when none does): a round picked alone is made by that finishing, and
   // an operation before it that is refused for that round is refused for it.
   double diametreFinition = 0;
-  // The work origin's shift of the operation (mm: its DecalX and DecalY, as the coder takes
-  // them off the toolpath's coordinates), so that a warning names places as the program does.
-  double origineX = 0, origineY = 0;
+  // The work origin's shift of the operation (mm: its DecalX, DecalY and DecalZ, as the coder
+  // takes them off the toolpath's coordinates), so that a warning names places as the program does.
+  double origineX = 0, origineY = 0, origineZ = 0;
   // Milling, a floor's clearing and its walls' contour (an entity of kind 3 or 4): whether the
   // tool as held stands clear along a move of its tip (floor_reach.h), of the part and of the
   // stock still standing; empty when not known. The path is cut where it does not, and each

@@ -156,10 +156,28 @@ std::string AvertissementZonesLaissees(const ModeleOperation& op, const std::vec
        " dans une poche à part";
   return s;
 }
+
+// The warning for the regions of a single opening's pocket that its passes, cut short before the
+// part rising beyond the opening, no longer clear: where, in the program's frame (the work origin's
+// shift dx, dy, dz, mm, taken off), from the floor up to which level, why, and what to do.
+std::string AvertissementPieceAuDela(const ModeleOperation& op, const std::vector<ZoneLaissee>& zones, double D,
+                                     double zBas, double zHaut, double dx, double dy, double dz) {
+  auto t = [](double v) { return rt::TexteNombre(v); };
+  const bool une = zones.size() == 1;
+  std::string s = op.NomOper + " " + op.NomEU + (une ? "\r\nZONE NON EBAUCHEE" : "\r\nZONES NON EBAUCHEES");
+  for (const ZoneLaissee& z : zones)
+    s += "\r\nDe X " + t(z.xMin * 1000 - dx) + " à X " + t(z.xMax * 1000 - dx) + ", de Y " + t(z.yMin * 1000 - dy) +
+         " à Y " + t(z.yMax * 1000 - dy) + ", de Z " + t(zBas * 1000 - dz) + " à Z " + t(zHaut * 1000 - dz);
+  s += "\r\nLa pièce s'élève au-delà de l'ouverture à moins de " + t(D / 2 + std::max(0.0, op.SurepXY)) +
+       " mm (le rayon de l'outil D" + t(D) + " et sa surépaisseur) des passes qui " + (une ? "y" : "les") +
+       " mènent : elles s'arrêtent avant elle\r\nChoisir un outil d'ébauche plus petit, ou " +
+       (une ? "ébaucher cette zone" : "ébaucher ces zones") + " dans une poche à part";
+  return s;
+}
 }  // namespace
 
 void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, double origineX,
-                             double origineY, const MatiereAutour& matiere) {
+                             double origineY, double origineZ, const MatiereAutour& matiere) {
   try {
     rt::ValueCollection& g = rt::Obj(geom);
     const double D = out.Diametre;
@@ -189,7 +207,7 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
     // The pocket's openings and walls as split below, kept to hold the clearing against: a
     // groove is cleared from end to end and leaves nothing.
     ClassGeom ouverturesPoche, paroisPoche;
-    bool aVerifier = false;
+    bool aVerifier = false, unique = false;
 
     if (!pret) {
       // Openings and walls.
@@ -315,6 +333,7 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
             return;
           }
           OuvertureUnique(ouvertures, parois, *vidage, op, D);
+          unique = true;
         }
       }
     }
@@ -338,13 +357,44 @@ void ClassTraj::PocheOuverte(ModeleOperation& op, const rt::Values& geom, Modele
         rt::MsgBox(AvertissementZonesLaissees(op, zones, D, origineX, origineY), rt::vbExclamation,
                    "AVERTISSEMENT ARDEL");
     }
-    ClassGeom trajet;
-    double z = (nPass - 1) * step + derP;
-    for (int k = 1; k <= nPass; ++k) {
-      trajet.copie(*vidage, zApp1, zRet, z, true, 0);
-      z -= step;
+    // The levels' heights above the floor, the roughing ones from the top down, then the floor.
+    std::vector<double> hausses;
+    for (int k = 1; k <= nPass; ++k) hausses.push_back((nPass - k) * step + derP);
+    hausses.push_back(0);
+    // The passes of a single opening run out of the pocket through it at both ends: where the part
+    // rises beyond the opening nearer them than the tool's radius and allowance, they are cut short
+    // before it, at each level it stands above.
+    VidageTenu tenu;
+    if (unique && matiere)
+      tenu = TenirHorsDeLaPiece(rt::Obj(vidage->colGeom), paroisPoche, ouverturesPoche, D / 1000, op.SurepXY / 1000, zb,
+                                hausses, matiere);
+    if (tenu.touche) {
+      bool rien = true;
+      for (const auto& n : tenu.niveaux) rien = rien && n.empty();
+      if (rien) {
+        RefusStrategie(op, "TRAJECTOIRE D'EBAUCHE VIDE\r\nLa pièce s'élève au-delà de l'ouverture à moins de " +
+                               rt::TexteNombre(D / 2 + std::max(0.0, op.SurepXY)) + " mm (le rayon de l'outil D" +
+                               rt::TexteNombre(D) + " et sa surépaisseur) de toutes les passes : choisir un outil " +
+                               "plus petit\r\nOpération non traitée");
+        return;
+      }
+      if (!tenu.zones.empty()) {
+        const int n = tenu.plusHautCoupe;
+        const double zHaut = n > 0 ? zb + hausses[static_cast<size_t>(n) - 1] : zSafe - op.GardeZ / 1000;
+        rt::MsgBox(AvertissementPieceAuDela(op, tenu.zones, D, zb, zHaut, origineX, origineY, origineZ),
+                   rt::vbExclamation, "AVERTISSEMENT ARDEL");
+      }
     }
-    trajet.copie(*vidage, zApp2, H, 0, true, 0);
+    ClassGeom trajet;
+    for (size_t n = 0; n < hausses.size(); ++n) {
+      const bool dernier = n + 1 == hausses.size();
+      ClassGeom tenus;
+      if (tenu.touche) {
+        if (tenu.niveaux[n].empty()) continue;
+        for (const double v : tenu.niveaux[n]) tenus.Add(v);
+      }
+      trajet.copie(tenu.touche ? tenus : *vidage, dernier ? zApp2 : zApp1, dernier ? H : zRet, hausses[n], true, 0);
+    }
     if (!StockerTrajetUnique(op, trajet)) EchecStrategie(op, kEtapeOuverte, "");
   } catch (const rt::RuntimeError& e) {
     EchecStrategie(op, kEtapeOuverte, e.Description);

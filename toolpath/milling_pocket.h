@@ -132,4 +132,28 @@ struct ZoneLaissee {
 std::vector<ZoneLaissee> ZonesNonAtteintes(ClassGeom& ouvertures, ClassGeom& parois, const rt::ValueCollection& passes,
                                            double GardeAccoste, double SurepXY, double D);
 
+// A single opening's clearing held off the part that rises beyond the opening.
+struct VidageTenu {
+  // The part meets some pass at the floor: the rest is worked out only then.
+  bool touche = false;
+  // The clearing at each level asked, in their order: each pass cut short where the tool (of
+  // radius D/2 with the allowance) would meet the part standing higher than the level, each piece
+  // entered from beyond the opening (run the other way when only its end stands there) and left
+  // out when neither of its ends does.
+  std::vector<std::vector<double>> niveaux;
+  // The first of the levels asked where some pass is cut (-1: none).
+  int plusHautCoupe = -1;
+  // What the pieces at the floor no longer clear of what the whole passes did, the allowance
+  // along the walls aside: the regions as extents (metres, the profiles' frame).
+  std::vector<ZoneLaissee> zones;
+};
+// vidage: the clearing's records of one level at the floor zb (metres); parois, ouvertures: the
+// pocket's walls and its opening; D, surep: the tool's diameter and the allowance (metres);
+// hausses: the levels' heights above the floor (metres); matiere: the part's map. The part is
+// looked for about each point of a pass within the tool's radius and allowance, less 0.05 mm
+// where the pass runs that near a wall of the pocket (the wall it runs along is none).
+VidageTenu TenirHorsDeLaPiece(const rt::ValueCollection& vidage, ClassGeom& parois, ClassGeom& ouvertures, double D,
+                              double surep, double zb, const std::vector<double>& hausses,
+                              const ClassTraj::MatiereAutour& matiere);
+
 }  // namespace vektrajet

@@ -35,6 +35,8 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -560,6 +562,81 @@ TEST(PiattelloLamage, SmallerCuttersAsAdvisedCodeTheCounterbore) {
       for (const auto& p : rs274_check::Sample(m, 0.5)) EXPECT_NEAR(std::hypot(p.x - 38.007, p.y + 38.007), 3.5, 0.01);
     }
   EXPECT_GT(auFond, 0u) << "no arc of the contour at the floor";
+  Nettoyer(r);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- piattello's ledge beside a block ---------------------------------------------------------------
+
+// The ledge's top (14.85, -2.95, 89) (Z -43.5, 43.5 deep): the strip x 13.1..16.6, y -3.5..-2.4,
+// against the wall y -3.5 (its round up to the wall y -4) and open on its three other sides. Beyond
+// the opening the part rises again to z 92.5 (Z -40): a block whose side, up to z 90.8 where its top
+// is chamfered, runs along y 4 to x 10.067, turns through R0.2 into the plane through (10.259,
+// 4.145) and (10.892, 6.354) (normal (0.961262, -0.275637)), then R0.5 into x 11. The D12's single
+// pass, 6.3 off the wall (y 2.8), ran from x 7.021 to 22.114 and went into the block: refused "L'OUTIL
+// ENTAILLE LA PIECE / Profondeur : 0.043 mm / Position : X 16.071 Y 2.8 Z -43.5". It is now cut
+// before the block at the levels the block stands above, where the tool, looked for 6.25 about it
+// over the wall (0.05 kept for the wall), meets the plane: 0.961262 x - 9.49093 = 6.25, x 16.375;
+// entered at its other end beyond the opening. Left, and said: the ledge's end by the block, from
+// x 13.1, the points 0.3 off the wall that the pass's end at (16.375, 2.8) passes more than 6.05
+// off: up to x 16.375 - sqrt(6.05^2 - 6^2) = 15.599 (to the grid's step where it thins out), y -3.2
+// to -2.4. The floor codes, roughing and contour, and the program is held against the part.
+TEST(PiattelloCorniche, TheRoughingStopsBeforeTheBlockBeyondTheOpeningAndSaysWhatIsLeft) {
+  RS274_REQUIRE_OR_SKIP();
+  if (userparts::SharedPart(ARDEL_SOURCE_DIR, "piattello.stp").empty())
+    GTEST_SKIP() << "shared part piattello.stp not found";
+  const Resultat r = Lancer({"piattello corniche", "piattello.stp", {0, 0, 132.5, 0, 0, 0}, 14.85, -2.95, 89, ""});
+  EXPECT_EQ(r.log.find("ENTAILLE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON TRAITEE"), std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NON CODEE"), std::string::npos) << r.log;
+  const std::string tete = "box: POCHE EBAUCHE POCHE OUVERTE\r\nZONE NON EBAUCHEE\r\nDe X ";
+  const size_t b = r.log.find(tete);
+  ASSERT_NE(b, std::string::npos) << r.log;
+  double x0, x1, y0, y1, z0, z1;
+  ASSERT_EQ(std::sscanf(r.log.c_str() + b + tete.size(), "%lf à X %lf, de Y %lf à Y %lf, de Z %lf à Z %lf", &x0, &x1,
+                        &y0, &y1, &z0, &z1),
+            6)
+      << r.log;
+  EXPECT_NEAR(x0, 13.1, 1e-9);
+  EXPECT_NEAR(x1, 15.599, 0.1);
+  EXPECT_NEAR(y0, -3.2, 0.02);
+  EXPECT_NEAR(y1, -2.4, 1e-9);
+  EXPECT_NEAR(z0, -43.5, 1e-9);
+  EXPECT_GT(z1, -40);  // up to the first level the block does not reach
+  ASSERT_TRUE(r.doc);
+  ControlerProgramme(r);
+  // The block's side below its chamfer, sampled every 5 µm.
+  std::vector<std::array<double, 2>> bloc;
+  auto ligne = [&](double ax, double ay, double bx, double by) {
+    const int n = static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay) / 0.005));
+    for (int k = 0; k <= n; ++k) bloc.push_back({ax + (bx - ax) * k / n, ay + (by - ay) * k / n});
+  };
+  auto arc = [&](double cx, double cy, double r, double a0, double a1) {
+    const int n = static_cast<int>(std::ceil(r * std::fabs(a1 - a0) / 0.005));
+    for (int k = 0; k <= n; ++k) {
+      const double a = a0 + (a1 - a0) * k / n;
+      bloc.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+  };
+  ligne(0, 4, 10.066789, 4);
+  arc(10.066789, 4.2, 0.2, -M_PI / 2, std::atan2(4.144873 - 4.2, 10.259041 - 10.066789));
+  ligne(10.259041, 4.144873, 10.892484, 6.353950);
+  arc(11.373115, 6.216132, 0.5, std::atan2(6.353950 - 6.216132, 10.892484 - 11.373115), std::atan2(6.548976 - 6.216132, 11 - 11.373115));
+  ligne(11, 6.548976, 11, 12);
+  double pres = 1e300, bas = 1e300, xMin = 1e300;
+  for (const auto& m : rs274_check::FeedsInProgramFrame(rt::ReadLines(r.dir / "canon.txt"), "POCHE EBAUCHE", r.dx, r.dy, r.dz))
+    for (const auto& p : {m.start, m.end}) {
+      bas = std::min(bas, p.z);
+      if (p.z > -41.7) continue;
+      xMin = std::min(xMin, p.x);
+      for (const auto& q : bloc) pres = std::min(pres, std::hypot(p.x - q[0], p.y - q[1]));
+    }
+  EXPECT_NEAR(bas, -43.5, 1e-3);
+  EXPECT_NEAR(xMin, 16.375, 0.01);
+  EXPECT_GE(pres, 6.25 - 0.01);
   Nettoyer(r);
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "toolpath/milling_pocket.h"
 #include "toolpath/tests/milling_test_util.h"
@@ -1094,4 +1096,123 @@ TEST(PocheOuverte, AnOutlineWithoutOpeningOrWallIsRefusedSayingWhich) {
                                      "\r\nOpération non traitée");
     EXPECT_EQ(boxes.Last().title, "ARDEL  : POCHE EBAUCHE POCHE OUVERTE");
   }
+}
+
+// A ledge's top 20 x 4 (x 0 .. 20, y 0 .. 4, floor z 0) against a wall along y 0 (the part behind
+// it, y <= 0, stands to the top), open on its three other sides, 10 deep. Beyond its opening the
+// part rises again: a block x <= -3, y >= 8 standing 5 above the floor, its corner 4 from the
+// ledge's (0, 4), less than the D12 and twice its 0.3 allowance (12.6) from the wall. Levels of 4
+// (three: 6.667, 3.333, 0), clearance 2, step 50 %: the opening pushed out 8, one pass along the
+// wall 6.3 off it, y 6.3, from x -sqrt(8^2 - 2.3^2) = -7.662 to 27.662. Over the wall the part is
+// looked for 6.25 about it (0.05 kept for the wall itself): the tool meets the block's corner
+// (-3, 8) while x + 3 < sqrt(6.25^2 - 1.7^2) = 6.014. At the two lower levels the pass is cut there,
+// at x 3.014, and entered from its other end beyond the opening, x 27.662; the top level keeps it
+// whole. Left: the ledge's corner by the block, the points 0.3 off the wall or more that the cut
+// pass passes 6 + 0.05 off or more: X 0 to 3.014 - sqrt(6.05^2 - 6^2) = 2.238 (on y 0.3), Y 0.3 to
+// 6.3 - sqrt(6.05^2 - 3.014^2) = 1.054 (on x 0), from the floor to the level above the cut ones.
+// With a second block x >= 23 past the ledge's other end, the pass is cut at both ends (x 3.014
+// and 23 - 6.014 = 16.986): its middle, both ends over the opening's side, is left out, and the
+// whole ledge is left at the lower levels; the blocks standing to the top, nothing is roughed.
+TEST(PocheOuverte, ASingleOpeningsPassesStopBeforeThePartBeyondTheOpening) {
+  auto P = [](double x, double y) { return tc::Line(x / 1000, y / 1000, 0); };
+  struct Cas {
+    const char* nom;
+    bool deux;       // a block past each end of the ledge
+    double hauteur;  // mm: the blocks' top above the floor
+    size_t coupes;   // the lower levels where the pass is cut
+  };
+  const Cas cas[] = {{"un bloc", false, 5, 2}, {"deux blocs", true, 5, 2}, {"deux blocs hauts", true, 20, 3}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    auto g = Assemble({tc::Profile(3, {P(20, 0), P(0, 0)}), tc::Profile(5, {P(0, 0), P(0, 4), P(20, 4), P(20, 0)})});
+    // The part about the ledge, mm: its distance from (x, y) where it stands higher than z.
+    auto piece = [&](double x, double y, double z) {
+      double d = std::hypot(std::max({0.0, -x, x - 20}), std::max(0.0, y));  // behind the wall
+      if (z < c.hauteur) {
+        d = std::min(d, std::hypot(std::max(0.0, x + 3), std::max(0.0, 8 - y)));
+        if (c.deux) d = std::min(d, std::hypot(std::max(0.0, 23 - x), std::max(0.0, 8 - y)));
+      }
+      return d;
+    };
+    const ClassTraj::MatiereAutour matiere = [&](double x, double y, double r, double z) {
+      return r > 0 && piece(x, y, z) < r;
+    };
+    auto op = OuverteOp();
+    op->NomOper = "POCHE EBAUCHE";
+    op->NomEU = "CORNICHE";
+    op->SurepXY = 0.3;
+    auto out = Outil(12);
+    rt::MsgBoxRecorder boxes;
+    ClassTraj t;
+    t.PocheOuverte(*op, g, *out, 0, 0, 0, matiere);
+    if (c.coupes == 3) {
+      EXPECT_EQ(op->Etat, -1);
+      ASSERT_EQ(boxes.Count(), 1u);
+      EXPECT_EQ(boxes.calls[0].text,
+                "TRAJECTOIRE D'EBAUCHE VIDE\r\nLa pièce s'élève au-delà de l'ouverture à moins de 6.3 mm (le rayon de "
+                "l'outil D12 et sa surépaisseur) de toutes les passes : choisir un outil plus petit\r\nOpération non "
+                "traitée");
+      continue;
+    }
+    ASSERT_EQ(op->Etat, 0);
+    EXPECT_EQ(Join(tc::CheckStructure(*op)), "");
+    const auto passes = Passes(*op->colTrajet);
+    // Marker, plunge 2 above the start, start, end, retract.
+    std::vector<std::vector<Record>> hautes, basses;
+    for (const auto& p : passes) {
+      ASSERT_EQ(p.size(), 4u);
+      (p[1][3] > 0.005 ? hautes : basses).push_back(p);
+      EXPECT_NEAR(p[0][1], p[1][1], 1e-12);
+      EXPECT_GT(p[0][3], p[1][3]);
+      EXPECT_NEAR(p[1][2], 0.0063, 1e-9);
+      EXPECT_NEAR(p[2][2], 0.0063, 1e-9);
+    }
+    ASSERT_EQ(hautes.size(), 1u);
+    EXPECT_NEAR(std::min(hautes[0][1][1], hautes[0][2][1]), -0.0076622, 1e-7);
+    EXPECT_NEAR(std::max(hautes[0][1][1], hautes[0][2][1]), 0.0276622, 1e-7);
+    const double bout = std::sqrt(6.25 * 6.25 - 1.7 * 1.7);
+    if (!c.deux) {
+      ASSERT_EQ(basses.size(), 2u);
+      for (const auto& p : basses) {
+        // Entered beyond the opening, cut before the block (to 0.01 mm, on the block's side clear).
+        EXPECT_NEAR(p[1][1], 0.0276622, 1e-7);
+        EXPECT_NEAR(p[2][1] * 1000, bout - 3, 0.01);
+        EXPECT_GE(std::hypot(p[2][1] * 1000 + 3, 1.7), 6.25 - 1e-9);
+      }
+    } else {
+      EXPECT_TRUE(basses.empty());
+    }
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.calls[0].title, "AVERTISSEMENT ARDEL");
+    const std::string& texte = boxes.calls[0].text;
+    SCOPED_TRACE(texte);
+    const std::string tete = "POCHE EBAUCHE CORNICHE\r\nZONE NON EBAUCHEE\r\nDe X ";
+    ASSERT_EQ(texte.rfind(tete, 0), 0u);
+    double x0, x1, y0, y1, z0, z1;
+    ASSERT_EQ(std::sscanf(texte.c_str() + tete.size(), "%lf à X %lf, de Y %lf à Y %lf, de Z %lf à Z %lf", &x0, &x1,
+                          &y0, &y1, &z0, &z1),
+              6);
+    // Read on a grid of 0.05: where the stock left thins out, to some tenths.
+    EXPECT_NEAR(x0, 0, 1e-9);
+    EXPECT_NEAR(y0, 0.3, 0.05);
+    EXPECT_NEAR(x1, c.deux ? 20 : 2.238, 0.2);
+    EXPECT_NEAR(y1, c.deux ? 4 : 1.054, 0.05);
+    EXPECT_NEAR(z0, 0, 1e-9);
+    EXPECT_NEAR(z1, 6.667, 1e-9);
+    EXPECT_NE(texte.find("\r\nLa pièce s'élève au-delà de l'ouverture à moins de 6.3 mm (le rayon de l'outil D12 et sa "
+                         "surépaisseur) des passes qui y mènent : elles s'arrêtent avant elle\r\nChoisir un outil "
+                         "d'ébauche plus petit, ou ébaucher cette zone dans une poche à part"),
+              std::string::npos);
+  }
+  // Without the part's map, the pass runs whole at every level, as before.
+  auto g = Assemble({tc::Profile(3, {P(20, 0), P(0, 0)}), tc::Profile(5, {P(0, 0), P(0, 4), P(20, 4), P(20, 0)})});
+  auto op = OuverteOp();
+  op->SurepXY = 0.3;
+  auto out = Outil(12);
+  ClassTraj t;
+  t.PocheOuverte(*op, g, *out);
+  ASSERT_EQ(op->Etat, 0);
+  const auto passes = Passes(*op->colTrajet);
+  ASSERT_EQ(passes.size(), 3u);
+  for (const auto& p : passes) EXPECT_NEAR(std::min(p[1][1], p[2][1]), -0.0076622, 1e-7);
 }
