@@ -144,6 +144,7 @@ class Degage {
       return true;
     });
   }
+  double Rayon() const { return rayon_; }
   // Whether the straight move from p to q meets no stock over `limite` (the top of its pass) but,
   // for a move of the strategy's own, what the strategy's path met there.
   // A move going down (a helix, a ramp) is held over its whole cutter: the stock it meets a few
@@ -466,31 +467,45 @@ constexpr double kPenteRampe = 0.1;
 
 // Down from `haut` (over the start of the stretch of the straight level element e from s0 on,
 // up to s1) into the level's own stock on a ramp along the stretch: straight down to the level
-// above, which cleared the stock there, then down along the stretch at a slope of kPenteRampe to
-// the level, and back along it at the level to its start, where the stretch runs on. The points
-// after `haut` (the ramp's top where it is below haut, its foot); false where the stretch is too
-// short for the ramp or the tool, as held, does not stand clear along it, or the level above did
-// not clear the stock under it.
+// above, which cleared the stock there, then down along the stretch at a slope of kPenteRampe
+// to the level, to and fro where the stretch is shorter than the ramp (no leg shorter than the
+// cutter's diameter), and back along it at the level to its start, where the stretch runs on.
+// The points after `haut` (the ramp's top where it is below haut, the ends of its legs); false
+// where the stretch is too short for a leg or the tool, as held, does not stand clear along it,
+// or the level above did not clear the stock under it.
 bool DescenteEnRampe(std::vector<std::array<double, 3>>& points, const std::array<double, 3>& haut, const Element& e,
                      double s0, double s1, const Tenue& t) {
   if (e.courbe || !e.Niveau() || !t.degage) return false;
   const auto depart = e.En(s0);
   const double zRampe = std::min(haut[2], t.Limite(depart[2]));
   const double dz = zRampe - depart[2];
-  if (!(dz > kNiveau) || !(e.Longueur() > 0)) return false;
-  const double s = s0 + dz / kPenteRampe / e.Longueur();
-  if (s > s1) return false;
+  const double longueur = e.Longueur();
+  if (!(dz > kNiveau) || !(longueur > 0)) return false;
+  const double rampe = dz / kPenteRampe, place = (s1 - s0) * longueur;
+  const double jambe = std::min(rampe, place);
+  if (jambe < 2 * t.degage->Rayon()) return false;
+  const int jambes = static_cast<int>(std::ceil(rampe / jambe - 1e-9));
+  const double s = s0 + jambe / longueur;
   const Tenue tn = t.Neuf();
-  const std::array<double, 3> sommet{depart[0], depart[1], zRampe};
-  const auto pied = e.En(s);
   const Rec modele{0, 0, 0, 0, 0, 0, 0, 0};
+  std::array<double, 3> ici{depart[0], depart[1], zRampe};
   const bool descente = haut[2] > zRampe + kNiveau;
   // Straight down only over what the level above cut to it.
-  if (descente && (!tn.Libre(haut, sommet) || !t.degage->Libre(haut, sommet, zRampe, false))) return false;
-  if (Garder(Element(Sommet(0, sommet, modele), Sommet(0, pied, modele)), tn) != Intervalles{{0, 1}}) return false;
-  if (Garder(Element(Sommet(0, pied, modele), Sommet(0, depart, modele)), tn) != Intervalles{{0, 1}}) return false;
-  if (descente) points.push_back(sommet);
-  points.push_back(pied);
+  if (descente && (!tn.Libre(haut, ici) || !t.degage->Libre(haut, ici, zRampe, false))) return false;
+  std::vector<std::array<double, 3>> jambesFaites;
+  for (int j = 1; j <= jambes; ++j) {
+    auto q = e.En(j % 2 ? s : s0);
+    q[2] = j == jambes ? depart[2] : zRampe - dz * j / jambes;
+    if (Garder(Element(Sommet(0, ici, modele), Sommet(0, q, modele)), tn) != Intervalles{{0, 1}}) return false;
+    jambesFaites.push_back(q);
+    ici = q;
+  }
+  if (jambes % 2 && Garder(Element(Sommet(0, ici, modele), Sommet(0, depart, modele)), tn) != Intervalles{{0, 1}})
+    return false;
+  if (descente) points.push_back({depart[0], depart[1], zRampe});
+  // The last leg ends at the stretch's start itself: the stretch runs on from there.
+  if (jambes % 2 == 0) jambesFaites.pop_back();
+  points.insert(points.end(), jambesFaites.begin(), jambesFaites.end());
   return true;
 }
 
@@ -579,8 +594,9 @@ void Tracer(Degage& d, const Element& e, double s0, double s1, Degage::Chemin ch
 
 // A clearing: its level moves kept where the held tool stands clear, the rest left out; with
 // `degage`, every move held against the stock the moves kept before it leave, as it goes.
+// `entreeDouce`: the operation enters the stock by a ramp or a helix, never straight.
 std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, Degage* degage,
-                                 const CoupeGardee& coupe, Bilan& b, double surep) {
+                                 const CoupeGardee& coupe, Bilan& b, double surep, bool entreeDouce) {
   const auto& niveaux = t.niveaux;
   const double zHaut = t.zHaut;
   std::vector<Profil> sortie;
@@ -636,14 +652,15 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
           return true;
         }
         // A cutter does not plunge straight into the stock: straight down only where the profile
-        // turns no helix, over what the levels above cleared (where the stock is held, under a
-        // level above, onto what this level cleared; else down a ramp along the stretch).
-        if (!helice && dansSonBrut(haut)) {
-          std::vector<std::array<double, 3>> rampe;
-          if (!DescenteEnRampe(rampe, haut, e0, s0, s1, t)) {
-            sortie.pop_back();
-            return false;
-          }
+        // turns no helix, over what the levels above cleared. Where the stock is held, under a
+        // level above, into this level's own stock down a ramp along the stretch; where none
+        // fits, an operation that enters by a ramp or a helix leaves the stretch out.
+        std::vector<std::array<double, 3>> rampe;
+        if (!helice && dansSonBrut(haut) && !DescenteEnRampe(rampe, haut, e0, s0, s1, t) && entreeDouce) {
+          sortie.pop_back();
+          return false;
+        }
+        if (!rampe.empty()) {
           recs.push_back(Sommet(0, haut, p.recs[k]));
           for (const auto& r : rampe) {
             couper(Element(recs.back(), Sommet(0, r, p.recs[k])), 0, 1);
@@ -686,8 +703,10 @@ std::vector<Profil> CouperPasses(const std::vector<Profil>& ps, const Tenue& t, 
       std::vector<std::array<double, 3>> rampe;
       if (dansLeBrut && !DescenteEnHelice(hel, dessus, depart, helice, t, surep)) {
         if (helice) return false;
-        // Under a level above, into the level's own stock down a ramp along the stretch, or not.
-        if (dansSonBrut(dessus) && !DescenteEnRampe(rampe, dessus, e0, s0, s1, t)) return false;
+        // Under a level above, into the level's own stock down a ramp along the stretch; where
+        // none fits, an operation that enters by a ramp or a helix leaves the stretch out, one
+        // that enters straight comes straight down over what the level above cleared.
+        if (dansSonBrut(dessus) && !DescenteEnRampe(rampe, dessus, e0, s0, s1, t) && entreeDouce) return false;
       }
       if (hel.empty() && rampe.empty() && h > depart[2] + kNiveau && !t.Neuf().Stock(dessus, depart, depart[2]) &&
           !DescenteEnHelice(hel, dessus, depart, helice, t, surep))
@@ -1101,7 +1120,8 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
     GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande, r);
     if (!(bande > 0)) r.zParoisFinies = std::numeric_limits<double>::quiet_NaN();
   } else {
-    coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000);
+    coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000,
+                          op.Accostage == 1 || op.Accostage == 2);
     coupes2 = coupes;
   }
   // Nothing of the floor stands within the held tool's reach: the path stays whole, and its
