@@ -1,6 +1,7 @@
 // The walls of the gouge check's map: the edges of the part's faces along Z, held exactly, so
 // that a wall lying between two nodes of the map is found where it is.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -21,6 +22,32 @@ double Projection(double ax, double ay, double bx, double by, double px, double 
   const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
   if (l2 < 1e-24) return 0;
   return std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0);
+}
+
+// Files pieces 0 .. n - 1 into the cells of a cx × cy grid of square cells `taille` wide from
+// (x0, y0) that their plan bounds reach (`bornes(k)`: xmin, xmax, ymin, ymax, mm), taken kMarge
+// wider: counted first, then placed. The pieces of cell c are pieces[debut[c]] up to
+// pieces[debut[c + 1]], in their own order.
+template <class Bornes>
+void Classer(std::size_t n, Bornes bornes, double x0, double y0, double taille, int cx, int cy,
+             std::vector<int>& debut, std::vector<int>& pieces) {
+  const std::size_t nc = static_cast<std::size_t>(cx) * cy;
+  auto cellules = [&](std::size_t k, auto f) {
+    const auto [xmin, xmax, ymin, ymax] = bornes(k);
+    const int i0 = std::clamp(static_cast<int>(std::floor((xmin - kMarge - x0) / taille)), 0, cx - 1);
+    const int i1 = std::clamp(static_cast<int>(std::floor((xmax + kMarge - x0) / taille)), 0, cx - 1);
+    const int j0 = std::clamp(static_cast<int>(std::floor((ymin - kMarge - y0) / taille)), 0, cy - 1);
+    const int j1 = std::clamp(static_cast<int>(std::floor((ymax + kMarge - y0) / taille)), 0, cy - 1);
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) f(static_cast<std::size_t>(j) * cx + i);
+  };
+  debut.assign(nc + 1, 0);
+  for (std::size_t k = 0; k < n; ++k) cellules(k, [&](std::size_t c) { ++debut[c + 1]; });
+  for (std::size_t c = 0; c < nc; ++c) debut[c + 1] += debut[c];
+  pieces.assign(static_cast<std::size_t>(debut[nc]), 0);
+  std::vector<int> place(debut.begin(), debut.end() - 1);
+  for (std::size_t k = 0; k < n; ++k)
+    cellules(k, [&](std::size_t c) { pieces[static_cast<std::size_t>(place[c]++)] = static_cast<int>(k); });
 }
 
 double DistancePoint(double ax, double ay, double bx, double by, double px, double py) {
@@ -101,28 +128,20 @@ void CartePiece::RangerMurs(const std::vector<Mur>& murs) {
   cx_ = std::max(1, (nx_ + kCellule - 1) / kCellule);
   cy_ = std::max(1, (ny_ + kCellule - 1) / kCellule);
   const std::size_t nc = static_cast<std::size_t>(cx_) * cy_;
+  // Each piece goes into the cells its bounds reach.
+  Classer(
+      murs_.size(),
+      [&](std::size_t k) {
+        const Mur& m = murs_[k];
+        return std::array{std::min(m.ax, m.bx), std::max(m.ax, m.bx), std::min(m.ay, m.by), std::max(m.ay, m.by)};
+      },
+      x0_, y0_, taille, cx_, cy_, murDebut_, murPieces_);
   murHaut_.assign(nc, -std::numeric_limits<double>::infinity());
-  std::vector<int> compte(nc + 1, 0);
-  // Each piece goes into the cells its bounds reach, counted first, then placed.
-  auto cellules = [&](const Mur& m, auto f) {
-    const int i0 = std::clamp(static_cast<int>(std::floor((std::min(m.ax, m.bx) - kMarge - x0_) / taille)), 0, cx_ - 1);
-    const int i1 = std::clamp(static_cast<int>(std::floor((std::max(m.ax, m.bx) + kMarge - x0_) / taille)), 0, cx_ - 1);
-    const int j0 = std::clamp(static_cast<int>(std::floor((std::min(m.ay, m.by) - kMarge - y0_) / taille)), 0, cy_ - 1);
-    const int j1 = std::clamp(static_cast<int>(std::floor((std::max(m.ay, m.by) + kMarge - y0_) / taille)), 0, cy_ - 1);
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) f(static_cast<std::size_t>(j) * cx_ + i);
-  };
-  for (const Mur& m : murs_)
-    cellules(m, [&](std::size_t c) {
-      ++compte[c + 1];
+  for (std::size_t c = 0; c < nc; ++c)
+    for (int k = murDebut_[c]; k < murDebut_[c + 1]; ++k) {
+      const Mur& m = murs_[static_cast<std::size_t>(murPieces_[static_cast<std::size_t>(k)])];
       murHaut_[c] = std::max({murHaut_[c], m.az, m.bz});
-    });
-  for (std::size_t c = 0; c < nc; ++c) compte[c + 1] += compte[c];
-  murDebut_ = compte;
-  murPieces_.assign(static_cast<std::size_t>(compte[nc]), 0);
-  std::vector<int> place(compte.begin(), compte.end() - 1);
-  for (std::size_t k = 0; k < murs_.size(); ++k)
-    cellules(murs_[k], [&](std::size_t c) { murPieces_[static_cast<std::size_t>(place[c]++)] = static_cast<int>(k); });
+    }
   // Each cell's pieces from the highest down: a search for anything above a height stops at the
   // first piece below it.
   for (std::size_t c = 0; c < nc; ++c)
@@ -327,26 +346,15 @@ namespace gouge {
 void CartePiece::RangerPentes(const std::vector<std::array<double, 9>>& triangles) {
   pentes_ = triangles;
   const double taille = kCellule * pas_;
-  const std::size_t nc = static_cast<std::size_t>(cx_) * cy_;
-  std::vector<int> compte(nc + 1, 0);
-  // Each facet goes into the cells its bounds in plan reach, counted first, then placed.
-  auto cellules = [&](const std::array<double, 9>& t, auto f) {
-    const double xmin = std::min({t[0], t[3], t[6]}), xmax = std::max({t[0], t[3], t[6]});
-    const double ymin = std::min({t[1], t[4], t[7]}), ymax = std::max({t[1], t[4], t[7]});
-    const int i0 = std::clamp(static_cast<int>(std::floor((xmin - kMarge - x0_) / taille)), 0, cx_ - 1);
-    const int i1 = std::clamp(static_cast<int>(std::floor((xmax + kMarge - x0_) / taille)), 0, cx_ - 1);
-    const int j0 = std::clamp(static_cast<int>(std::floor((ymin - kMarge - y0_) / taille)), 0, cy_ - 1);
-    const int j1 = std::clamp(static_cast<int>(std::floor((ymax + kMarge - y0_) / taille)), 0, cy_ - 1);
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) f(static_cast<std::size_t>(j) * cx_ + i);
-  };
-  for (const auto& t : pentes_) cellules(t, [&](std::size_t c) { ++compte[c + 1]; });
-  for (std::size_t c = 0; c < nc; ++c) compte[c + 1] += compte[c];
-  penteDebut_ = compte;
-  pentePieces_.assign(static_cast<std::size_t>(compte[nc]), 0);
-  std::vector<int> place(compte.begin(), compte.end() - 1);
-  for (std::size_t k = 0; k < pentes_.size(); ++k)
-    cellules(pentes_[k], [&](std::size_t c) { pentePieces_[static_cast<std::size_t>(place[c]++)] = static_cast<int>(k); });
+  // Each facet goes into the cells its bounds in plan reach.
+  Classer(
+      pentes_.size(),
+      [&](std::size_t k) {
+        const auto& t = pentes_[k];
+        return std::array{std::min({t[0], t[3], t[6]}), std::max({t[0], t[3], t[6]}), std::min({t[1], t[4], t[7]}),
+                          std::max({t[1], t[4], t[7]})};
+      },
+      x0_, y0_, taille, cx_, cy_, penteDebut_, pentePieces_);
 }
 
 bool CartePiece::PenteTraverse(double x, double y, double rayon, double niveau) const {
