@@ -588,6 +588,49 @@ TEST(CouperALaPortee, APassCutShortUnderABlockComesBackDownARampNotAWholePass) {
   EXPECT_EQ(op->colTrajet2->raw(), op->colTrajet->raw());
 }
 
+// The same passes ending short of the ramp's 40 (4 down at 1 in 10): the stretch from X 10, where
+// the held tool stands clear, to the pass's end is ramped to and fro, each leg the stretch's
+// length, as many legs as the 40 needs, each going down as much. To X 30: two legs of 20, from
+// Z 8 to 6 at X 30, to 4 back at X 10 where the stretch runs on. To X 25: three of 15, Z 8 to
+// 6.667 at X 25, 5.333 at X 10, 4 at X 25, then back along the level to X 10.
+TEST(CouperALaPortee, AStretchShorterThanItsRampIsRampedToAndFro) {
+  struct Cas {
+    double fin;
+    std::vector<std::array<double, 3>> rampe;  // Y 0's way in at Z 4, from over X 10
+  };
+  const Cas cas[] = {{30, {{10, 0, 8}, {30, 0, 6}, {10, 0, 4}}},
+                     {25, {{10, 0, 8}, {25, 0, 8 - 4.0 / 3}, {10, 0, 8 - 8.0 / 3}, {25, 0, 4}, {10, 0, 4}}}};
+  for (const auto& k : cas) {
+    Chemin c;
+    for (double z : {8.0, 4.0, 0.0})
+      for (double y : {0.0, 10.0}) c.Profil().P(0, -20, y, z + 2).P(0, -20, y, z).P(0, k.fin, y, z).P(0, k.fin, y, z + 2);
+    const TenuLibreLeLong libre = [](double x0, double, double z0, double x1, double, double z1) {
+      return std::min(z0, z1) >= 6 || std::min(x0, x1) >= 10;
+    };
+    auto op = Operation(23, c);
+    const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 12);
+    ASSERT_TRUE(r.coupee) << k.fin;
+    const auto p = Profils(*op->colTrajet);
+    ASSERT_EQ(p.size(), 2u) << k.fin;
+    const auto& q = p[1];
+    // Where the way in at Z 4 begins: the first point over X 10, Y 0 at Z 8.
+    size_t i = 0;
+    while (i < q.size() && !(std::fabs(q[i][1] - 10) < 1e-9 && std::fabs(q[i][2]) < 1e-9 &&
+                             std::fabs(q[i][3] - 8) < 1e-9))
+      ++i;
+    std::string tout;
+    for (const auto& e : q) tout += "(" + std::to_string(e[1]) + " " + std::to_string(e[2]) + " " + std::to_string(e[3]) + ") ";
+    ASSERT_LE(i + k.rampe.size(), q.size()) << k.fin << tout;
+    for (size_t j = 0; j < k.rampe.size(); ++j)
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(q[i + j][1 + a], k.rampe[j][a], 1e-9) << k.fin << " " << j << " " << a;
+    // No leg steeper than 1 in 10.
+    for (size_t j = i; j + 1 < i + k.rampe.size(); ++j) {
+      const double dz = q[j][3] - q[j + 1][3], dx = std::fabs(q[j + 1][1] - q[j][1]);
+      if (dx > 1e-9) EXPECT_LE(dz, 0.1 * dx + 1e-9) << k.fin << " " << j;
+    }
+  }
+}
+
 // Through the dispatch, an open groove 22 x 50 (X 0 to 50), 10 deep, its passes of a D10 at
 // Y 5, 9, 13, 17 from X -5 to 55 at Z 6.667, 3.333 and 0 (as the open pocket's own test works
 // them out), beside a wall beyond X 30 that the held tool reaches less far as it goes down: clear
