@@ -339,10 +339,11 @@ struct Tenue {
 // The stretches of an element kept (parameters from 0 to 1, in order).
 using Intervalles = std::vector<std::pair<double, double>>;
 
-Intervalles Garder(const Element& e, const Tenue& t) {
+// `pied`: the level a move down goes to, whose pass it takes (NaN: its own lowest).
+Intervalles Garder(const Element& e, const Tenue& t, double pied = std::numeric_limits<double>::quiet_NaN()) {
   const double longueur = e.Longueur() * 1000;
   const int n = std::max(1, static_cast<int>(std::ceil(longueur / kPas)));
-  const double pied = std::min((*e.a)[3], (*e.b)[3]);
+  if (std::isnan(pied)) pied = std::min((*e.a)[3], (*e.b)[3]);
   if (!e.courbe && t.Libre(e.En(0), e.En(1), pied)) return {{0, 1}};
   // A move down is made whole or not at all: a ramp or a helix stopped half way is no plunge.
   if (!e.Niveau()) {
@@ -496,7 +497,10 @@ bool DescenteEnRampe(std::vector<std::array<double, 3>>& points, const std::arra
   for (int j = 1; j <= jambes; ++j) {
     auto q = e.En(j % 2 ? s : s0);
     q[2] = j == jambes ? depart[2] : zRampe - dz * j / jambes;
-    if (Garder(Element(Sommet(0, ici, modele), Sommet(0, q, modele)), tn) != Intervalles{{0, 1}}) return false;
+    // Each leg takes the level's own pass, from the level above down: held to what that level
+    // cleared, whatever depth the leg ends at.
+    if (Garder(Element(Sommet(0, ici, modele), Sommet(0, q, modele)), tn, depart[2]) != Intervalles{{0, 1}})
+      return false;
     jambesFaites.push_back(q);
     ici = q;
   }

@@ -588,18 +588,28 @@ TEST(CouperALaPortee, APassCutShortUnderABlockComesBackDownARampNotAWholePass) {
   EXPECT_EQ(op->colTrajet2->raw(), op->colTrajet->raw());
 }
 
-// The same passes ending short of the ramp's 40 (4 down at 1 in 10): the stretch from X 10, where
-// the held tool stands clear, to the pass's end is ramped to and fro, each leg the stretch's
-// length, as many legs as the 40 needs, each going down as much. To X 30: two legs of 20, from
-// Z 8 to 6 at X 30, to 4 back at X 10 where the stretch runs on. To X 25: three of 15, Z 8 to
-// 6.667 at X 25, 5.333 at X 10, 4 at X 25, then back along the level to X 10.
+// The same passes ending short of the ramp's 40 (4 down at 1 in 10). The stretch kept at Z 4
+// starts at x0, where the held tool stands clear, X 10 found to a 64th of the reach's 1 mm step
+// (10 <= x0 <= 10.02), and runs to the pass's end. Shorter than the ramp, it is ramped to and
+// fro, each leg the stretch's length and as many as 40 needs at 1 in 10, each going down as much.
+// To X 35 (24.98): two legs, Z 8 to 6 at X 35, to 4 back at x0, where the stretch runs on. To
+// X 30 (19.98, just short of 20) and to X 25 (14.98): three, Z 8 to 6.667 at the end, 5.333 at
+// x0, 4 at the end, then back along the level to x0. To X 21 (10.98, shorter than the D12): no
+// ramp fits; entering straight, it comes straight down from the join at Z 10 over what Z 8
+// cleared; entering on a ramp, it is left out, and so is every floor pass under it: nothing of
+// the floor is kept, and the path is left whole for its check to refuse.
 TEST(CouperALaPortee, AStretchShorterThanItsRampIsRampedToAndFro) {
+  constexpr double x0 = -1;  // the stretch's start
   struct Cas {
     double fin;
-    std::vector<std::array<double, 3>> rampe;  // Y 0's way in at Z 4, from over X 10
+    int accostage;
+    std::vector<std::array<double, 2>> entree;  // Y 0's way in at Z 4 from the join at Z 10 (X, Z)
   };
-  const Cas cas[] = {{30, {{10, 0, 8}, {30, 0, 6}, {10, 0, 4}}},
-                     {25, {{10, 0, 8}, {25, 0, 8 - 4.0 / 3}, {10, 0, 8 - 8.0 / 3}, {25, 0, 4}, {10, 0, 4}}}};
+  const Cas cas[] = {{35, 0, {{x0, 10}, {x0, 8}, {35, 6}, {x0, 4}, {35, 4}}},
+                     {30, 0, {{x0, 10}, {x0, 8}, {30, 8 - 4.0 / 3}, {x0, 8 - 8.0 / 3}, {30, 4}, {x0, 4}, {30, 4}}},
+                     {25, 0, {{x0, 10}, {x0, 8}, {25, 8 - 4.0 / 3}, {x0, 8 - 8.0 / 3}, {25, 4}, {x0, 4}, {25, 4}}},
+                     {21, 0, {{x0, 10}, {x0, 4}, {21, 4}}},
+                     {21, 1, {}}};
   for (const auto& k : cas) {
     Chemin c;
     for (double z : {8.0, 4.0, 0.0})
@@ -608,25 +618,42 @@ TEST(CouperALaPortee, AStretchShorterThanItsRampIsRampedToAndFro) {
       return std::min(z0, z1) >= 6 || std::min(x0, x1) >= 10;
     };
     auto op = Operation(23, c);
+    op->Accostage = k.accostage;
     const PorteeCoupee r = CouperALaPortee(*op, libre, {}, {}, 12);
+    if (k.entree.empty()) {
+      EXPECT_FALSE(r.coupee) << k.fin;
+      EXPECT_EQ(op->colTrajet->raw(), c.v) << k.fin;
+      continue;
+    }
     ASSERT_TRUE(r.coupee) << k.fin;
     const auto p = Profils(*op->colTrajet);
     ASSERT_EQ(p.size(), 2u) << k.fin;
+    // Z 8 is clear: Y 0 whole on its own, Y 10 whole opening the second profile, which every
+    // stretch kept below joins.
+    const std::vector<std::array<double, 3>> z8{{-20, 0, 10}, {-20, 0, 8}, {k.fin, 0, 8}, {k.fin, 0, 10},
+                                                {-20, 10, 10}, {-20, 10, 8}, {k.fin, 10, 8}, {k.fin, 10, 10}};
+    ASSERT_EQ(p[0].size(), 4u) << k.fin;
     const auto& q = p[1];
-    // Where the way in at Z 4 begins: the first point over X 10, Y 0 at Z 8.
-    size_t i = 0;
-    while (i < q.size() && !(std::fabs(q[i][1] - 10) < 1e-9 && std::fabs(q[i][2]) < 1e-9 &&
-                             std::fabs(q[i][3] - 8) < 1e-9))
-      ++i;
-    std::string tout;
-    for (const auto& e : q) tout += "(" + std::to_string(e[1]) + " " + std::to_string(e[2]) + " " + std::to_string(e[3]) + ") ";
-    ASSERT_LE(i + k.rampe.size(), q.size()) << k.fin << tout;
-    for (size_t j = 0; j < k.rampe.size(); ++j)
-      for (int a = 0; a < 3; ++a) EXPECT_NEAR(q[i + j][1 + a], k.rampe[j][a], 1e-9) << k.fin << " " << j << " " << a;
-    // No leg steeper than 1 in 10.
-    for (size_t j = i; j + 1 < i + k.rampe.size(); ++j) {
+    ASSERT_GE(q.size(), 4 + k.entree.size()) << k.fin;
+    for (size_t j = 0; j < z8.size(); ++j)
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR((j < 4 ? p[0][j] : q[j - 4])[1 + a], z8[j][a], 1e-9) << k.fin << " " << j;
+    const double debut = q[4][1];
+    EXPECT_GE(debut, 10) << k.fin;
+    EXPECT_LE(debut, 10.02) << k.fin;
+    for (size_t j = 0; j < k.entree.size(); ++j) {
+      const auto& e = q[4 + j];
+      EXPECT_NEAR(e[1], k.entree[j][0] == x0 ? debut : k.entree[j][0], 1e-9) << k.fin << " " << j;
+      EXPECT_NEAR(e[2], 0, 1e-9) << k.fin << " " << j;
+      EXPECT_NEAR(e[3], k.entree[j][1], 1e-9) << k.fin << " " << j;
+    }
+    // Every move down along a pass, at every level: no steeper than 1 in 10, no shorter than the
+    // cutter's diameter.
+    for (size_t j = 0; j + 1 < q.size(); ++j) {
       const double dz = q[j][3] - q[j + 1][3], dx = std::fabs(q[j + 1][1] - q[j][1]);
-      if (dx > 1e-9) EXPECT_LE(dz, 0.1 * dx + 1e-9) << k.fin << " " << j;
+      if (dz > 1e-9 && dx > 1e-9) {
+        EXPECT_LE(dz, 0.1 * dx + 1e-9) << k.fin << " " << j;
+        EXPECT_GE(dx, 12) << k.fin << " " << j;
+      }
     }
   }
 }
