@@ -133,16 +133,36 @@ class Degage {
   enum class Chemin { garde, strategie, lesDeux };
   void Couper(const std::array<double, 3>& p, const std::array<double, 3>& q, Chemin chemin) {
     const float z = static_cast<float>(std::max(p[2], q[2]));
-    Cellules(p, q, rayon_, [&](size_t i) {
+    auto cellule = [&](size_t i) {
       if (chemin != Chemin::strategie) garde_[i] = std::min(garde_[i], z);
       if (chemin != Chemin::garde) {
         prevu_[i] = std::min(prevu_[i], z);
         // The strategy's path went lower than the path kept: stock left there.
-        if (!(garde_[i] <= double(prevu_[i]) + kTolerance))
-          laisse_[Tuile(static_cast<long>(i) % nx_, static_cast<long>(i) / nx_)] = 1;
+        if (!(garde_[i] <= double(prevu_[i]) + kTolerance)) laisse_[Tuile(i)] = 1;
       }
       return true;
-    });
+    };
+    // A row's run of cells wholly under the cutter, lowered as one: each cell as above, the
+    // tiles where stock is left looked for only when the run leaves some.
+    auto rang = [&](size_t a, size_t b) {
+      float* __restrict g = garde_.data();
+      float* __restrict s = prevu_.data();
+      if (chemin != Chemin::strategie)
+        for (size_t i = a; i <= b; ++i) g[i] = std::min(g[i], z);
+      if (chemin == Chemin::garde) return true;
+      // Stock is left only where the path kept stands above the strategy's at all: looked for
+      // cell by cell, to its tolerance, only then.
+      int audessus = 0;
+      for (size_t i = a; i <= b; ++i) {
+        s[i] = std::min(s[i], z);
+        audessus += !(g[i] <= s[i]);
+      }
+      if (audessus)
+        for (size_t i = a; i <= b; ++i)
+          if (!(g[i] <= double(s[i]) + kTolerance)) laisse_[Tuile(i)] = 1;
+      return true;
+    };
+    Rangs(p, q, rayon_, cellule, rang);
   }
   double Rayon() const { return rayon_; }
   // Whether the straight move from p to q meets no stock over `limite` (the top of its pass) but,
@@ -190,6 +210,17 @@ class Degage {
   // Each cell whose centre lies within r of the segment p-q, until f says stop.
   template <class F>
   bool Cellules(const std::array<double, 3>& p, const std::array<double, 3>& q, double r, F&& f) const {
+    return Rangs(p, q, r, f, [&](size_t a, size_t b) {
+      for (size_t i = a; i <= b; ++i)
+        if (!f(i)) return false;
+      return true;
+    });
+  }
+
+  // The same cells, those of a row that lie within r without a doubt given as a run to `rang`
+  // (its first and last), the others one by one to f; until either says stop.
+  template <class F, class G>
+  bool Rangs(const std::array<double, 3>& p, const std::array<double, 3>& q, double r, F&& f, G&& rang) const {
     const double dx = q[0] - p[0], dy = q[1] - p[1], l2 = dx * dx + dy * dy;
     const auto [i0, i1, j0, j1] = Boite(p, q, r);
     // Along each row, only the cells within reach of the stretch of the segment whose y comes
@@ -231,8 +262,7 @@ class Degage {
       if (ca > cb) ca = eb + 1, cb = eb;
       for (long i = ea; i < ca; ++i)
         if (dedans(i) && !f(static_cast<size_t>(j * nx_ + i))) return false;
-      for (long i = ca; i <= cb; ++i)
-        if (!f(static_cast<size_t>(j * nx_ + i))) return false;
+      if (ca <= cb && !rang(static_cast<size_t>(j * nx_ + ca), static_cast<size_t>(j * nx_ + cb))) return false;
       for (long i = std::max(cb + 1, ea); i <= eb; ++i)
         if (dedans(i) && !f(static_cast<size_t>(j * nx_ + i))) return false;
     }
@@ -288,8 +318,11 @@ class Degage {
 
   // Cells a side of a tile.
   static constexpr long kTuile = 16;
-  // The tile of the cell in column i, row j.
-  size_t Tuile(long i, long j) const { return static_cast<size_t>(j / kTuile * tx_ + i / kTuile); }
+  // The tile of cell i (row by row).
+  size_t Tuile(size_t i) const {
+    const long c = static_cast<long>(i) % nx_, l = static_cast<long>(i) / nx_;
+    return static_cast<size_t>(l / kTuile * tx_ + c / kTuile);
+  }
 
   double rayon_, pas_, x0_, y0_;
   long nx_, ny_, tx_ = 0;

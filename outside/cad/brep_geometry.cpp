@@ -14,6 +14,9 @@
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Geom2d_Curve.hxx>
@@ -26,6 +29,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "cad/cad_internal.h"
 #include "runtime/errors.h"
@@ -552,9 +557,22 @@ bool DomePole(const FaceData& fd, gp_Pnt& pole) {
   return true;
 }
 
+// The highest along d that a surface given by its poles (a B-spline's, a Bezier's) reaches: none
+// of its points lies beyond their hull. Infinite for any other surface.
+double PoleBound(const Handle(Geom_Surface)& s, const gp_Vec& d) {
+  const TColgp_Array2OfPnt* poles = nullptr;
+  if (auto b = Handle(Geom_BSplineSurface)::DownCast(s); !b.IsNull()) poles = &b->Poles();
+  else if (auto z = Handle(Geom_BezierSurface)::DownCast(s); !z.IsNull()) poles = &z->Poles();
+  if (!poles) return std::numeric_limits<double>::infinity();
+  double h = -std::numeric_limits<double>::infinity();
+  for (int i = poles->LowerRow(); i <= poles->UpperRow(); ++i)
+    for (int j = poles->LowerCol(); j <= poles->UpperCol(); ++j) h = std::max(h, gp_Vec((*poles)(i, j).XYZ()).Dot(d));
+  return h;
+}
+
 // Interior maxima of faces that can have one: spheres and tori (exact), other surfaces that
-// are not ruled (sampled and refined).
-void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>& out) {
+// are not ruled (sampled and refined); none from a face that stands wholly under `below`.
+void FaceCandidates(const FaceData& fd, const gp_Vec& d, double below, std::vector<Candidate>& out) {
   // Planes, cylinders and cones reach their maxima on their boundary.
   if (fd.kind == SurfKind::Plane || fd.kind == SurfKind::Cylinder || fd.kind == SurfKind::Cone) return;
   GeomAdaptor_Surface a(fd.surface);
@@ -575,18 +593,30 @@ void FaceCandidates(const FaceData& fd, const gp_Vec& d, std::vector<Candidate>&
       break;
     }
     default: {
+      // Sampling the face asks its boundary of many points: not for a face that cannot win.
+      if (PoleBound(fd.surface, d) < below) return;
       double u0, u1, v0, v1;
       BRepTools::UVBounds(fd.face, u0, u1, v0, v1);
       const int n = 24;
-      double bh = -1e300, bu = 0, bv = 0;
-      bool any = false;
+      // The grid's highest point on the face, the first in the grid's order among equals: the
+      // points taken from the highest down, only until one lies on the face (each asked of the
+      // face's boundary, which costs more than the surface's point).
+      struct Node {
+        double h, u, v;
+        int order;
+      };
+      std::vector<Node> grid;
+      grid.reserve((n + 1) * (n + 1));
       for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
           const double u = u0 + (u1 - u0) * i / n, v = v0 + (v1 - v0) * j / n;
-          const double h = gp_Vec(fd.surface->Value(u, v).XYZ()).Dot(d);
-          if (h > bh && InsideFace(fd, u, v)) bh = h, bu = u, bv = v, any = true;
+          grid.push_back({gp_Vec(fd.surface->Value(u, v).XYZ()).Dot(d), u, v, i * (n + 1) + j});
         }
-      if (!any) return;
+      std::sort(grid.begin(), grid.end(),
+                [](const Node& a, const Node& b) { return a.h != b.h ? a.h > b.h : a.order < b.order; });
+      const auto on = std::find_if(grid.begin(), grid.end(), [&](const Node& g) { return InsideFace(fd, g.u, g.v); });
+      if (on == grid.end()) return;
+      double bh = on->h, bu = on->u, bv = on->v;
       double su = (u1 - u0) / n, sv = (v1 - v0) / n;
       for (int it = 0; it < 60; ++it) {
         bool moved = false;
@@ -624,7 +654,12 @@ bool Body::GetExtremePoint(double dx, double dy, double dz, double& x, double& y
   std::vector<Candidate> cands;
   for (const auto& v : topo_->vertices) cands.push_back({gp_Vec(v.XYZ()).Dot(d), 0, v});
   for (const auto& e : topo_->edges) EdgeCandidates(e, d, cands);
-  for (const auto& f : topo_->faces) FaceCandidates(f, d, cands);
+  // A face's point lower than a vertex's or an edge's by more than a tie (a micrometre more,
+  // for the surface's values at its parameters' very ends) is never the one taken.
+  double highest = -std::numeric_limits<double>::infinity();
+  for (const auto& c : cands) highest = std::max(highest, c.h);
+  const double below = highest - kTie - 1e-6;
+  for (const auto& f : topo_->faces) FaceCandidates(f, d, below, cands);
   if (cands.empty()) return false;
   double top = -1e300;
   for (const auto& c : cands) top = std::max(top, c.h);

@@ -763,3 +763,31 @@ TEST(FaceSamplePoints, TheGridCentresInsideTheFaceAskedAgainThenTheNewSolidsOnce
   for (const auto& face : Faces(dalle->body()))
     for (int n : {12, 36}) MemesPoints(*face, face->TopoData()->faces[face->Index()].face, n, "slab face " + std::to_string(face->Index()));
 }
+
+#include <Geom_BezierSurface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+
+namespace {
+
+// A pillow: a biquadratic patch over 0.1 x 0.1 whose middle pole stands 0.04 over the others,
+// pushed 0.02 down into a solid and raised 0.1 by the part's placement. Its top is the patch's
+// middle, 0.04 x (2 x 0.5 x 0.5)^2 = 0.01 over its edges; its lowest points the bottom's edges.
+TEST(CadBrep, ExtremeInsideASplineFaceRaisedByItsPlacement) {
+  TColgp_Array2OfPnt poles(1, 3, 1, 3);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) poles(i, j) = gp_Pnt(0.05 * (i - 1), 0.05 * (j - 1), i == 2 && j == 2 ? 0.04 : 0);
+  const TopoDS_Face patch = BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face();
+  gp_Trsf up;
+  up.SetTranslation(gp_Vec(0, 0, 0.1));
+  const TopoDS_Shape pillow = BRepPrimAPI_MakePrism(patch, gp_Vec(0, 0, -0.02)).Shape().Moved(TopLoc_Location(up));
+  cad::Application app;
+  auto part = app.NewPart();
+  ASSERT_TRUE(part->SetSolid(cad::ShapeToBlob(pillow), "Coussin"));
+  double x, y, z;
+  ASSERT_TRUE(part->body()->GetExtremePoint(0, 0, 1, x, y, z));
+  ExpectNear({x, y, z}, {0.05, 0.05, 0.11}, 1e-6, "the patch's middle");
+  ASSERT_TRUE(part->body()->GetExtremePoint(0, 0, -1, x, y, z));
+  ExpectNear({x, y, z}, {0, 0, 0.08}, 1e-9, "the bottom's corner: lowest x, y first");
+}
+
+}  // namespace
