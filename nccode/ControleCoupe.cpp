@@ -106,6 +106,9 @@ std::string Profondeur(double mm) {
 std::vector<MouvementCN> MouvementsCentre(const rt::ValueCollection& c, std::vector<std::size_t>* profils) {
   std::vector<MouvementCN> out;
   const auto& v = c.raw();
+  // A move per record but the first of each profile: a path of a few hundred thousand records
+  // grown move by move would be moved again and again.
+  out.reserve(v.size() / 8);
   const double* precedent = nullptr;
   for (std::size_t i = 0; i + 8 <= v.size(); i += 8) {
     const double* r = &v[i];

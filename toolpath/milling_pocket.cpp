@@ -483,8 +483,33 @@ int ProfilsLus::Passes(double ecart, double pas, int nb) {
 
 bool ProfilsLus::SegmentPlusPres(double ax, double ay, double bx, double by, int nb, double seuil) const {
   const double pas = std::hypot(bx - ax, by - ay) / nb;
-  return PlusPres(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by), nb, pas, seuil,
-                  [&](int j) { return std::pair{ax + (bx - ax) * j / nb, ay + (by - ay) * j / nb}; });
+  auto point = [&](int j) { return std::pair{ax + (bx - ax) * j / nb, ay + (by - ay) * j / nb}; };
+  std::vector<int> proches;
+  const double plafond = Proches(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by), seuil, proches);
+  // A long line beside a wall of many elements (a contour run its radius off its wall, whose
+  // samples pass none by): each stretch of samples measured only against the elements within
+  // reach of its own box.
+  constexpr int kTroncon = 128;
+  std::vector<int> dansLeTroncon;
+  int troncon = -1;
+  for (int j = 0; j <= nb;) {
+    if (nb > kTroncon && j / kTroncon != troncon) {
+      troncon = j / kTroncon;
+      const auto [x0, y0] = point(troncon * kTroncon);
+      const auto [x1, y1] = point(std::min(nb, (troncon + 1) * kTroncon));
+      const double bx0 = std::min(x0, x1), by0 = std::min(y0, y1), bx1 = std::max(x0, x1), by1 = std::max(y0, y1);
+      dansLeTroncon.clear();
+      for (const int i : proches) {
+        const Element& e = elements_[static_cast<size_t>(i)];
+        if (EntreBoites(bx0, by0, bx1, by1, e.x0, e.y0, e.x1, e.y1) - 2 * kMargeBoite < plafond) dansLeTroncon.push_back(i);
+      }
+    }
+    const auto [x, y] = point(j);
+    const double d = DistanceParmi(x, y, nb > kTroncon ? dansLeTroncon : proches, plafond);
+    if (d < seuil) return true;
+    j += 1 + Passes(d - seuil, pas, nb);
+  }
+  return false;
 }
 
 bool ClassTraj::OutilEntreDansPoche(const rt::Values& geom, double diam, double surepXY) {
