@@ -134,7 +134,10 @@ double SegmentDistance(const Point3& p, const Point3& a, const Point3& b) {
 
 // The paths' segments filed by square cells of the plane, so that the nearest is found among
 // the cells about a point rather than along every segment: a roughing over a large face has
-// thousands, and each sample of each move asks.
+// thousands, and each sample of each move asks. A deep pocket's levels stack in the same cells:
+// each cell's segments are kept in the order of their lowest z, so that only those whose height
+// comes within the distance found so far are measured; the few that rise or fall more than a
+// cell (plunges, ramps) are measured always.
 class IndexChemins {
 public:
   explicit IndexChemins(const std::vector<Polyline>& paths) {
@@ -146,10 +149,16 @@ public:
       const auto& [a, b] = segs_[k];
       const long i0 = Cellule(std::min(a.x, b.x)), i1 = Cellule(std::max(a.x, b.x));
       const long j0 = Cellule(std::min(a.y, b.y)), j1 = Cellule(std::max(a.y, b.y));
+      const bool haut = std::fabs(b.z - a.z) > kCellule;
       for (long i = i0; i <= i1; ++i)
-        for (long j = j0; j <= j1; ++j) cellules_[{i, j}].push_back(k);
+        for (long j = j0; j <= j1; ++j) {
+          Case& c = cellules_[{i, j}];
+          if (haut) c.hauts.push_back(k);
+          else c.plats.push_back({std::min(a.z, b.z), k});
+        }
       imin_ = std::min(imin_, i0), imax_ = std::max(imax_, i1), jmin_ = std::min(jmin_, j0), jmax_ = std::max(jmax_, j1);
     }
+    for (auto& [cle, c] : cellules_) std::sort(c.plats.begin(), c.plats.end());
   }
 
   // The distance from p to the nearest segment (infinity without any).
@@ -157,6 +166,7 @@ public:
     double best = INFINITY;
     if (segs_.empty()) return best;
     const long ci = Cellule(p.x), cj = Cellule(p.y);
+    auto mesurer = [&](uint32_t k) { best = std::min(best, SegmentDistance(p, segs_[k].first, segs_[k].second)); };
     // Every cell of ring r + 1 lies at least r cells from p: the rings stop there, or once
     // they hold every cell filed.
     const long dernier = std::max({ci - imin_, imax_ - ci, cj - jmin_, jmax_ - cj, 0L});
@@ -166,7 +176,12 @@ public:
           if (std::max(std::labs(i - ci), std::labs(j - cj)) != r) continue;
           const auto it = cellules_.find({i, j});
           if (it == cellules_.end()) continue;
-          for (const uint32_t k : it->second) best = std::min(best, SegmentDistance(p, segs_[k].first, segs_[k].second));
+          const Case& c = it->second;
+          for (const uint32_t k : c.hauts) mesurer(k);
+          // A segment whose lowest z stands more than `best` above p, or more than `best` and
+          // its cell's rise below it, stands farther than `best`.
+          auto k = std::lower_bound(c.plats.begin(), c.plats.end(), std::pair{p.z - best - kCellule, 0u});
+          for (; k != c.plats.end() && !(k->first > p.z + best); ++k) mesurer(k->second);
         }
     return best;
   }
@@ -174,8 +189,12 @@ public:
 private:
   static constexpr double kCellule = 5;  // mm
   static long Cellule(double v) { return static_cast<long>(std::floor(v / kCellule)); }
+  struct Case {
+    std::vector<std::pair<double, uint32_t>> plats;  // by lowest z
+    std::vector<uint32_t> hauts;
+  };
   std::vector<std::pair<Point3, Point3>> segs_;
-  std::map<std::pair<long, long>, std::vector<uint32_t>> cellules_;
+  std::map<std::pair<long, long>, Case> cellules_;
   long imin_ = LONG_MAX, imax_ = LONG_MIN, jmin_ = LONG_MAX, jmax_ = LONG_MIN;
 };
 
