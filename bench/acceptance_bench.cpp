@@ -7,7 +7,15 @@
 // CTC 05's open floor beside the column. A part not found in the shared parts is skipped.
 // ARDEL_BENCH_DIST, when set, names another installed build (its bin/ardel) to measure instead,
 // so that two builds are compared on the same machine.
+// The part's map alone (BM_Carte): the part as the session places it, read back from the assembly
+// the session saves, its map made from scratch in this process; the CPU it takes, and the map's
+// digest (its nodes, walls and steep facets) as the label, so that two builds are seen to make
+// the same map of the same solid. The solid read back is not always the very one the session
+// holds (CTC 02's map here differs from the session's own by a few facets): the digest compares
+// builds, not the bench with the session.
 #include <benchmark/benchmark.h>
+#include <BRepTools.hxx>
+#include <TopoDS_Shape.hxx>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +31,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "cad/cad.h"
+#include "nccode/controle/ControleGouge.h"
+#include "nccode/controle/ControleTournage.h"
 
 extern char** environ;
 
@@ -65,9 +77,11 @@ std::string Session(const Cas& c, bool choix) {
   return s.str();
 }
 
-// The CPU seconds of ardel run on the session in a fresh folder; negative when it failed.
-double Cpu(const fs::path& part, const std::string& session) {
+// The CPU seconds of ardel run on the session in a fresh folder; negative when it failed. The
+// folder is removed after unless `garder` names where it is to be kept.
+double Cpu(const fs::path& part, const std::string& session, fs::path* garder = nullptr) {
   const fs::path dir = fs::temp_directory_path() / ("acceptance_bench " + std::to_string(getpid()));
+  if (garder) *garder = dir;
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
   fs::copy_file(part, dir / part.filename());
@@ -108,15 +122,25 @@ double Cpu(const fs::path& part, const std::string& session) {
                    std::ifstream f(dir / "session.log");
                    return std::string(std::istreambuf_iterator<char>(f), {});
                  }().c_str());
-  fs::remove_all(dir);
+  if (!garder) fs::remove_all(dir);
   return cpu;
 }
 
+// The shared part the case names, in the first folder above the sources that holds it.
+fs::path PiecePartagee(const Cas& c) {
+  for (fs::path d = fs::absolute(ARDEL_SOURCE_DIR); d.has_relative_path(); d = d.parent_path())
+    if (fs::exists(d / "shared" / "parts" / c.fichier)) return d / "shared" / "parts" / c.fichier;
+  return {};
+}
+
+double CpuDuProcessus() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
 void BM_Acceptation(benchmark::State& state, Cas c) {
-  // shared/parts in the first folder above the sources that holds it.
-  fs::path part;
-  for (fs::path d = fs::absolute(ARDEL_SOURCE_DIR); part.empty() && d.has_relative_path(); d = d.parent_path())
-    if (fs::exists(d / "shared" / "parts" / c.fichier)) part = d / "shared" / "parts" / c.fichier;
+  const fs::path part = PiecePartagee(c);
   if (part.empty()) {
     state.SkipWithError("shared part not found");
     return;
@@ -133,16 +157,60 @@ void BM_Acceptation(benchmark::State& state, Cas c) {
   }
 }
 
-BENCHMARK_CAPTURE(BM_Acceptation, Ctc02Cavite, Cas{"ctc02.stp", 0, 390, -290, {-225.015, 0, 0, 0, 0, 0}, false})
-    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Acceptation, Ctc02CaviteSousBloc, Cas{"ctc02.stp", 0, 390, -290, {-225.015, 0, 0, 0, 0, 0}, true})
-    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Acceptation, Ftc07Cavite,
-                  Cas{"ftc07.stp", 0, -115.57, 0, {-152.859, 12.7, -111.353, -90, 0, 0}, false})
-    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Acceptation, Ctc05Palier,
-                  Cas{"ctc05.stp", -26.67, 31.7515, 279.4, {-263.525, 76.2, 25.4, 0, 0, 0}, false})
-    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+const Cas kCtc02{"ctc02.stp", 0, 390, -290, {-225.015, 0, 0, 0, 0, 0}, false};
+const Cas kCtc02Bloc{"ctc02.stp", 0, 390, -290, {-225.015, 0, 0, 0, 0, 0}, true};
+const Cas kFtc07{"ftc07.stp", 0, -115.57, 0, {-152.859, 12.7, -111.353, -90, 0, 0}, false};
+const Cas kCtc05{"ctc05.stp", -26.67, 31.7515, 279.4, {-263.525, 76.2, 25.4, 0, 0, 0}, false};
+
+BENCHMARK_CAPTURE(BM_Acceptation, Ctc02Cavite, kCtc02)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Acceptation, Ctc02CaviteSousBloc, kCtc02Bloc)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Acceptation, Ftc07Cavite, kFtc07)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Acceptation, Ctc05Palier, kCtc05)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_Carte(benchmark::State& state, Cas c) {
+  const fs::path part = PiecePartagee(c);
+  if (part.empty()) {
+    state.SkipWithError("shared part not found");
+    return;
+  }
+  fs::path dir;
+  if (Cpu(part, Session(c, false) + "save\n", &dir) < 0) {
+    fs::remove_all(dir);
+    state.SkipWithError("the session failed");
+    return;
+  }
+  TopoDS_Shape forme;
+  std::vector<double> placement;
+  {
+    cad::Application cao;
+    int erreurs = 0;
+    const auto ensemble = std::dynamic_pointer_cast<cad::AssemblyDoc>(
+        cao.OpenDoc3((dir / "essai.SLDASM").string(), 2, true, false, false, true, erreurs));
+    if (!gouge::SolideDuComposant(ensemble, fs::path(c.fichier).stem().string() + "-1", forme, placement)) {
+      fs::remove_all(dir);
+      state.SkipWithError("the part is not in the saved assembly");
+      return;
+    }
+  }
+  fs::remove_all(dir);
+  std::uint64_t empreinte = 0;
+  for (auto _ : state) {
+    // Its faces keep the mesh the last map made: each map here is made from scratch, as for the
+    // part just inserted.
+    BRepTools::Clean(forme);
+    const double avant = CpuDuProcessus();
+    const auto carte = gouge::CartePiece::DepuisSolide(forme, placement);
+    state.SetIterationTime(CpuDuProcessus() - avant);
+    empreinte = carte->Empreinte();
+  }
+  char texte[32];
+  std::snprintf(texte, sizeof texte, "%016llx", static_cast<unsigned long long>(empreinte));
+  state.SetLabel(texte);
+}
+
+BENCHMARK_CAPTURE(BM_Carte, Ctc02, kCtc02)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Carte, Ftc07, kFtc07)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Carte, Ctc05, kCtc05)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -741,6 +741,27 @@ double CartePiece::Hauteur(double x, double y) const {
   return h_[static_cast<size_t>(j) * pasLigne_ + i];
 }
 
+std::uint64_t CartePiece::Empreinte() const {
+  // FNV-1a over the bytes of each part, the nodes row by row (the rows' padding left out).
+  std::uint64_t e = 14695981039346656037ull;
+  auto octets = [&e](const void* p, std::size_t n) {
+    const auto* o = static_cast<const unsigned char*>(p);
+    for (std::size_t k = 0; k < n; ++k) e = (e ^ o[k]) * 1099511628211ull;
+  };
+  auto valeur = [&](const auto& v) { octets(&v, sizeof v); };
+  auto suite = [&](const auto& v) {
+    valeur(v.size());
+    if (!v.empty()) octets(v.data(), v.size() * sizeof v[0]);
+  };
+  valeur(x0_), valeur(y0_), valeur(pas_), valeur(nx_), valeur(ny_), valeur(sommet_);
+  for (int j = 0; j < ny_; ++j) octets(h_.data() + static_cast<std::ptrdiff_t>(j) * pasLigne_, static_cast<std::size_t>(nx_) * sizeof(float));
+  valeur(murs_.size());
+  for (const Mur& m : murs_) valeur(m.ax), valeur(m.ay), valeur(m.az), valeur(m.bx), valeur(m.by), valeur(m.bz);
+  valeur(cx_), valeur(cy_);
+  suite(murDebut_), suite(murPieces_), suite(murHaut_), suite(pentes_), suite(penteDebut_), suite(pentePieces_);
+  return e;
+}
+
 double CartePiece::Profondeur(const FormeOutil& outil, double x, double y, double z,
                               double seuil) const {
   // Above the part's top nothing can be reached (the tool's end rises from its tip).

@@ -130,6 +130,11 @@ public:
   // exactly (within the mesh's chord height), where the map's nodes only sample it.
   bool PenteTraverse(double x, double y, double rayon, double niveau) const;
 
+  // A digest of what the map holds: its grid, its nodes' heights, its walls' pieces and its steep
+  // facets, and the cells they are filed in. Maps holding the same give the same digest: two ways
+  // of making a part's map are compared by it.
+  std::uint64_t Empreinte() const;
+
   // A piece of the edge of a face along Z (mm): its points are the part's.
   struct Mur {
     double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;

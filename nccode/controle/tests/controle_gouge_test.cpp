@@ -118,6 +118,28 @@ TEST(CarteGouge, HoldsTheTopOfTheMaterialAboveEachPoint) {
   EXPECT_NEAR(retourne->Hauteur(10, -10), 0.02 * 1000, 1e-6);
 }
 
+// The digest of a map: the same triangles give the same; a corner raised a thousandth, a steep
+// facet taken away, a facet seen edge on (a wall) moved a thousandth, each give another.
+TEST(CarteGouge, TheDigestTellsMapsHoldingTheSameFromOthers) {
+  using T = std::array<double, 9>;
+  const std::vector<T> base = {{0, 0, 0, 10, 0, 0, 10, 10, 0},       // flat
+                               {0, 0, 0, 10, 10, 0, 0, 10, 0},
+                               {20, 0, 0, 21, 0, 0, 20.5, 5, 5},    // steep, facing up: 5 high over 0.5
+                               {30, 0, 0, 30, 5, 0, 30, 0, 5}};     // on edge: a wall
+  auto avec = [&](int k, int q, double v) {
+    auto t = base;
+    if (k >= 0) t[static_cast<std::size_t>(k)][static_cast<std::size_t>(q)] += v;
+    return t;
+  };
+  const auto reference = CartePiece::DepuisTriangles(base)->Empreinte();
+  EXPECT_EQ(CartePiece::DepuisTriangles(avec(-1, 0, 0))->Empreinte(), reference);
+  auto sansPente = base;
+  sansPente.erase(sansPente.begin() + 2);
+  const std::vector<std::pair<const char*, std::vector<T>>> autres = {
+      {"a corner raised", avec(0, 2, 0.001)}, {"no steep facet", sansPente}, {"the wall moved", avec(3, 0, 0.001)}};
+  for (const auto& [nom, t] : autres) EXPECT_NE(CartePiece::DepuisTriangles(t)->Empreinte(), reference) << nom;
+}
+
 // Faces of revolution about Z read at their height, worked by hand at each node's distance r
 // from the axis (mm). The map's point (r, Z) must lie within the chord height (5 um, and a
 // float's rounding) of the face's profile, measured square to it (on a steep face a small step
