@@ -3,6 +3,8 @@
 #include "nccode/controle/Balayage.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -50,6 +52,7 @@ constexpr float kVide = -std::numeric_limits<float>::infinity();
 constexpr int kBloc = 8;            // nodes per side of a block
 constexpr int kSuper = 8;           // blocks per side of a super-block
 constexpr double kNoeudsMax = 16e6; // nodes of a map at most (64 MB)
+constexpr double kBord = 1e-7;      // mm: nodes on a facet's edge belong to the facet
 // Chord height of the mesh (metres): the polygons stand off the true surface by at most this,
 // so a depth is measured within 0.005 mm and a tool that only touches stays below the check's
 // 0.01 mm. The angle between neighbouring facets is left to that chord height.
@@ -95,6 +98,33 @@ bool RectangleUV(const TopoDS_Face& f, double& u0, double& u1, double& v0, doubl
   }
   return true;
 }
+
+// Bounds in plan (mm) of what a map holds: its facets' corners, its flat faces' edges.
+struct Bornes {
+  double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+  void Ajouter(double x, double y) {
+    xmin = std::min(xmin, x);
+    xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+  }
+  void Ajouter(const std::vector<std::array<double, 9>>& triangles) {
+    for (const auto& t : triangles)
+      for (int k = 0; k < 3; ++k) Ajouter(t[3 * k], t[3 * k + 1]);
+  }
+  template <class Plat>
+  void AjouterPlat(const Plat& p) {
+    for (const auto& g : p.segments)
+      for (int k = 0; k < 2; ++k) Ajouter(g[2 * k], g[2 * k + 1]);
+  }
+  template <class Plats>
+  void Ajouter(const Plats& plats) {
+    for (const auto& p : plats) AjouterPlat(p);
+  }
+  bool Contient(double x0, double x1, double y0, double y1) const {
+    return x0 >= xmin && x1 <= xmax && y0 >= ymin && y1 <= ymax;
+  }
+};
 
 // Parameter steps that keep the chords of a circle of radius r within `fleche` of it.
 int PasDeCorde(double etendue, double r, double fleche) {
@@ -247,22 +277,16 @@ template struct CartePiece::GrandesPages<float>;
 
 void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const std::vector<Plat>& plats,
                          std::vector<Mur> murs, const std::vector<std::array<double, 9>>& pentes) {
-  double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
-  for (const auto& t : tri)
-    for (int k = 0; k < 3; ++k) {
-      xmin = std::min(xmin, t[3 * k]);
-      xmax = std::max(xmax, t[3 * k]);
-      ymin = std::min(ymin, t[3 * k + 1]);
-      ymax = std::max(ymax, t[3 * k + 1]);
-    }
-  for (const auto& p : plats)
-    for (const auto& g : p.segments)
-      for (int k = 0; k < 2; ++k) {
-        xmin = std::min(xmin, g[2 * k]);
-        xmax = std::max(xmax, g[2 * k]);
-        ymin = std::min(ymin, g[2 * k + 1]);
-        ymax = std::max(ymax, g[2 * k + 1]);
-      }
+  Bornes b;
+  b.Ajouter(tri);
+  b.Ajouter(plats);
+  Grille(b.xmin, b.xmax, b.ymin, b.ymax);
+  Tramer(tri, murs);
+  for (const auto& p : plats) RemplirPlat(p);
+  Finir(std::move(murs), pentes);
+}
+
+void CartePiece::Grille(double xmin, double xmax, double ymin, double ymax) {
   if (xmin > xmax) xmin = ymin = xmax = ymax = 0;
   // A large part gets a coarser grid rather than a map beyond memory.
   const double aire = (xmax - xmin + 2 * pas_) * (ymax - ymin + 2 * pas_);
@@ -275,8 +299,10 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
   // one line of memory.
   pasLigne_ = (nx_ + kColonnes - 1) / kColonnes * kColonnes;
   h_.assign(static_cast<size_t>(pasLigne_) * ny_, kVide);
+}
+
+void CartePiece::Tramer(const std::vector<std::array<double, 9>>& tri, std::vector<Mur>& murs) {
   // Row by row: each row of nodes crosses the triangle's shadow along one interval.
-  constexpr double kBord = 1e-7;  // mm: nodes on an edge belong to the triangle
   for (const auto& t : tri) {
     const double ax = t[0], ay = t[1], az = t[2];
     const double bx = t[3], by = t[4], bz = t[5];
@@ -293,6 +319,9 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
       continue;
     }
     const double dzdx = -nx / nz, dzdy = -ny / nz;
+    // A node taken on the facet's edge (within kBord) is given no height beyond its corners':
+    // the plane of a facet standing nearly on edge would put it far off.
+    const double zmin = std::min({az, bz, cz}), zmax = std::max({az, bz, cz});
     const int j0 = std::max(0, static_cast<int>(std::ceil((std::min({ay, by, cy}) - kBord - y0_) / pas_)));
     const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((std::max({ay, by, cy}) + kBord - y0_) / pas_)));
     const double px[3] = {ax, bx, cx}, py[3] = {ay, by, cy};
@@ -318,16 +347,33 @@ void CartePiece::Remplir(const std::vector<std::array<double, 9>>& tri, const st
       float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
       const double zy = az + dzdy * (y - ay);
       for (int i = i0; i <= i1; ++i) {
-        const double z = zy + dzdx * (x0_ + i * pas_ - ax);
+        const double z = std::clamp(zy + dzdx * (x0_ + i * pas_ - ax), zmin, zmax);
         ligne[i] = std::max(ligne[i], static_cast<float>(z));
       }
     }
   }
-  for (const auto& p : plats) RemplirPlat(p);
+}
+
+void CartePiece::Finir(std::vector<Mur> murs, const std::vector<std::array<double, 9>>& pentes) {
   FairePlages();
   for (const float b : bloc_) sommet_ = std::max(sommet_, static_cast<double>(b));
   RangerMurs(murs);
   RangerPentes(pentes);
+}
+
+bool CartePiece::Couvert(double xmin, double xmax, double ymin, double ymax, double z) const {
+  // The nodes a facet within the bounds may set, as Tramer takes them.
+  const int i0 = std::max(0, static_cast<int>(std::ceil((xmin - kBord - x0_) / pas_)));
+  const int i1 = std::min(nx_ - 1, static_cast<int>(std::floor((xmax + kBord - x0_) / pas_)));
+  const int j0 = std::max(0, static_cast<int>(std::ceil((ymin - kBord - y0_) / pas_)));
+  const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((ymax + kBord - y0_) / pas_)));
+  const float haut = static_cast<float>(z);
+  for (int j = j0; j <= j1; ++j) {
+    const float* ligne = &h_[static_cast<size_t>(j) * pasLigne_];
+    for (int i = i0; i <= i1; ++i)
+      if (!(ligne[i] >= haut)) return false;
+  }
+  return true;
 }
 
 void CartePiece::Decouper(const float* l, int n, std::vector<Plage>& plages) {
@@ -506,7 +552,6 @@ float CartePiece::Depasse(int sens, int ligne, int a, int b, float niveau, bool 
 }
 
 void CartePiece::RemplirPlat(const Plat& plat) {
-  constexpr double kBord = 1e-7;           // mm
   constexpr double kDecale = 3.14159e-7;   // mm
   const float z = static_cast<float>(plat.z);
   auto poser = [&](int i, int j) {
@@ -595,20 +640,48 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
   // The phase's Z in the part's frame: faces along it (walls, bores) cast no shadow on the
   // map and are not meshed, which is most of the meshing's cost.
   const gp_Dir axe(r[2], r[5], r[8]);
-  std::vector<std::array<double, 9>> tri;
+  // The facets of each face cut into them, in the solid's order of faces. A drafted wall's
+  // facets (a plane's, a cone's) are its surface: those steep and facing up are held as they
+  // are. A round's are not: the top of a round is read from the nodes, as the rest of it.
+  struct Facettes {
+    std::vector<std::array<double, 9>> tri;
+    bool paroi = false;
+  };
+  std::vector<Facettes> faces;
   std::vector<Plat> plats;
   std::vector<Mur> murs;
-  // A drafted wall's facets (a plane's, a cone's) are its surface: those steep and facing up are
-  // held as they are. A round's are not: the top of a round is read from the nodes, as the rest
-  // of it.
-  std::vector<std::array<double, 9>> pentes;
+  // The faces left to the mesher, meshed once the rest of the map is known: the mesher's fine
+  // facets are most of a map's cost, and a face wholly under material already set on the nodes
+  // changes none of them (the top of the material over a point is never on a face that has
+  // material above it). Only faces whose bounds are known for sure (a plane's, a spline's: within
+  // its poles) and that give no steep facet may be left out so.
+  struct AMailler {
+    TopoDS_Face face;
+    std::size_t rang = 0;       // in `faces`
+    bool peutAttendre = false;  // may be found under the material and left out
+    double boite[6] = {};       // its bounds placed (mm): x, y, z least, then most
+  };
+  std::vector<AMailler> aMailler;
+  auto mailler = [&](const TopoDS_Face& f, std::vector<std::array<double, 9>>& tri) {
+    BRepMesh_IncrementalMesh(f, kFleche, false, kAngle, false);
+    TopLoc_Location loc;
+    const Handle(Poly_Triangulation) pt = BRep_Tool::Triangulation(f, loc);
+    if (pt.IsNull()) return;
+    const gp_Trsf tr = loc.Transformation();
+    const bool retourne = f.Orientation() == TopAbs_REVERSED;
+    for (int k = 1; k <= pt->NbTriangles(); ++k) {
+      int a, b, c;
+      pt->Triangle(k).Get(a, b, c);
+      if (retourne) std::swap(b, c);
+      std::array<double, 9> v{};
+      place(pt->Node(a).Transformed(tr), &v[0]);
+      place(pt->Node(b).Transformed(tr), &v[3]);
+      place(pt->Node(c).Transformed(tr), &v[6]);
+      tri.push_back(v);
+    }
+  };
   for (TopExp_Explorer ex(solide, TopAbs_FACE); ex.More(); ex.Next()) {
     const TopoDS_Face& f = TopoDS::Face(ex.Current());
-    const size_t premier = tri.size();
-    bool paroi = false;
-    auto garderPentes = [&] {
-      if (paroi) std::copy_if(tri.begin() + static_cast<std::ptrdiff_t>(premier), tri.end(), std::back_inserter(pentes), Pentue);
-    };
     {
       const BRepAdaptor_Surface surf(f, true);
       if ((surf.GetType() == GeomAbs_Plane && surf.Plane().Axis().Direction().IsNormal(axe, 1e-9)) ||
@@ -647,7 +720,7 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
         plats.push_back(std::move(plat));
         continue;
       }
-      paroi = surf.GetType() == GeomAbs_Plane || surf.GetType() == GeomAbs_Cone;
+      const bool paroi = surf.GetType() == GeomAbs_Plane || surf.GetType() == GeomAbs_Cone;
       // Cones, tori and spheres whose face is a whole rectangle of their parameters are cut
       // straight into a grid of triangles within the chord height: their parallels are circles,
       // their meridians lines (cone) or circles (torus, sphere). The mesher's many fine
@@ -673,6 +746,8 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
       }
       // A face too large for its chords to be held in a grid here goes to the mesher instead.
       if (nu > 0 && static_cast<double>(nu + 1) * (nv + 1) <= 1e6) {
+        faces.push_back({{}, paroi});
+        auto& tri = faces.back().tri;
         std::vector<std::array<double, 3>> noeuds(static_cast<size_t>(nu + 1) * (nv + 1));
         for (int j = 0; j <= nv; ++j)
           for (int i = 0; i <= nu; ++i)
@@ -694,43 +769,99 @@ std::shared_ptr<const CartePiece> CartePiece::DepuisSolide(const TopoDS_Shape& s
             const auto& s2 = retourne ? d : c;
             tri.push_back({a[0], a[1], a[2], r2[0], r2[1], r2[2], s2[0], s2[1], s2[2]});
           }
-        garderPentes();
         continue;
       }
-      BRepMesh_IncrementalMesh(f, kFleche, false, kAngle, false);
+      faces.push_back({{}, paroi});
+      AMailler a;
+      a.face = f;
+      a.rang = faces.size() - 1;
+      const GeomAbs_SurfaceType genre = surf.GetType();
+      if (genre == GeomAbs_BSplineSurface || genre == GeomAbs_BezierSurface) {
+        a.peutAttendre = true;
+      } else if (genre == GeomAbs_Plane) {
+        // A plane's facets all lean as it does: none is steep and facing up when it faces down,
+        // or up at less than the steep facets' slope (a margin kept for the facets' rounding).
+        const gp_Ax3 repere = surf.Plane().Position();
+        const double nz = repere.XDirection().Crossed(repere.YDirection()).Dot(axe) * (f.Orientation() == TopAbs_REVERSED ? -1 : 1);
+        a.peutAttendre = nz < -1e-6 || nz > kPente + 1e-6;
+      }
+      if (a.peutAttendre) {
+        Bnd_Box bb;
+        BRepBndLib::Add(f, bb, false);
+        a.peutAttendre = !bb.IsVoid() && !bb.IsOpen();
+        if (a.peutAttendre) {
+          double c[6];
+          bb.Get(c[0], c[1], c[2], c[3], c[4], c[5]);
+          std::fill(a.boite, a.boite + 3, 1e300);
+          std::fill(a.boite + 3, a.boite + 6, -1e300);
+          for (int k = 0; k < 8; ++k) {
+            double q[3];
+            place(gp_Pnt(c[k & 1 ? 3 : 0], c[k & 2 ? 4 : 1], c[k & 4 ? 5 : 2]), q);
+            for (int d = 0; d < 3; ++d) a.boite[d] = std::min(a.boite[d], q[d]), a.boite[3 + d] = std::max(a.boite[3 + d], q[d]);
+          }
+        }
+      }
+      aMailler.push_back(a);
     }
-    TopLoc_Location loc;
-    const Handle(Poly_Triangulation) pt = BRep_Tool::Triangulation(f, loc);
-    if (pt.IsNull()) continue;
-    const gp_Trsf tr = loc.Transformation();
-    const bool retourne = f.Orientation() == TopAbs_REVERSED;
-    for (int k = 1; k <= pt->NbTriangles(); ++k) {
-      int a, b, c;
-      pt->Triangle(k).Get(a, b, c);
-      if (retourne) std::swap(b, c);
-      std::array<double, 9> v{};
-      place(pt->Node(a).Transformed(tr), &v[0]);
-      place(pt->Node(b).Transformed(tr), &v[3]);
-      place(pt->Node(c).Transformed(tr), &v[6]);
-      tri.push_back(v);
+  }
+  // A face left to wait changes neither the grid nor which faces the map leaves out: it lies
+  // within what the other faces cover in plan, and (when the part's bottoms may be left out, which
+  // hangs on the highest facet) no higher than the highest flat face. The others are meshed now.
+  const Plat* sommet = nullptr;
+  for (const auto& p : plats)
+    if (!sommet || p.z > sommet->z) sommet = &p;
+  auto haut = [&] {
+    double h = -1e300;
+    for (const auto& fa : faces)
+      for (const auto& t : fa.tri) h = std::max({h, t[2], t[5], t[8]});
+    return h;
+  };
+  {
+    Bornes connues;
+    for (const auto& fa : faces) connues.Ajouter(fa.tri);
+    for (const auto& p : plats)
+      if (!p.dessous) connues.AjouterPlat(p);
+    const bool sansDessous = sommet && !sommet->dessous && sommet->z >= haut();
+    for (auto& a : aMailler) {
+      const double* b = a.boite;
+      a.peutAttendre = a.peutAttendre && connues.Contient(b[0], b[3], b[1], b[4]) && (!sansDessous || b[5] <= sommet->z);
+      if (!a.peutAttendre) mailler(a.face, faces[a.rang].tri);
     }
-    garderPentes();
   }
   // The top of the material over a point is never on a face that has the material above it:
   // the part's bottoms are left out, which spares filling the whole plate twice. Only when the
   // solid shows itself the right way out: its highest flat face, at its very top, faces up.
-  {
-    double haut = -1e300;
-    for (const auto& t : tri) haut = std::max({haut, t[2], t[5], t[8]});
-    const Plat* sommet = nullptr;
-    for (const auto& p : plats)
-      if (!sommet || p.z > sommet->z) sommet = &p;
-    if (sommet && !sommet->dessous && sommet->z >= haut)
-      plats.erase(std::remove_if(plats.begin(), plats.end(), [](const Plat& p) { return p.dessous; }), plats.end());
-  }
+  if (sommet && !sommet->dessous && sommet->z >= haut())
+    plats.erase(std::remove_if(plats.begin(), plats.end(), [](const Plat& p) { return p.dessous; }), plats.end());
   auto c = std::make_shared<CartePiece>();
   c->pas_ = pas;
-  c->Remplir(tri, plats, std::move(murs), pentes);
+  Bornes bornes;
+  for (const auto& fa : faces) bornes.Ajouter(fa.tri);
+  bornes.Ajouter(plats);
+  c->Grille(bornes.xmin, bornes.xmax, bornes.ymin, bornes.ymax);
+  // Each face's facets seen edge on are walls, after those of the faces along Z, in the faces'
+  // order.
+  std::vector<std::vector<Mur>> mursDesFaces(faces.size());
+  for (std::size_t k = 0; k < faces.size(); ++k) c->Tramer(faces[k].tri, mursDesFaces[k]);
+  for (const auto& p : plats) c->RemplirPlat(p);
+  // The faces left to wait, the highest first (what they set may cover lower ones): those under
+  // what the nodes already hold are left out.
+  std::vector<AMailler*> attente;
+  for (auto& a : aMailler)
+    if (a.peutAttendre) attente.push_back(&a);
+  std::stable_sort(attente.begin(), attente.end(), [](const AMailler* a, const AMailler* b) { return a->boite[5] > b->boite[5]; });
+  for (const AMailler* a : attente) {
+    const double* b = a->boite;
+    if (c->Couvert(b[0], b[3], b[1], b[4], b[5])) continue;
+    mailler(a->face, faces[a->rang].tri);
+    c->Tramer(faces[a->rang].tri, mursDesFaces[a->rang]);
+  }
+  std::vector<std::array<double, 9>> pentes;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    murs.insert(murs.end(), mursDesFaces[k].begin(), mursDesFaces[k].end());
+    if (faces[k].paroi) std::copy_if(faces[k].tri.begin(), faces[k].tri.end(), std::back_inserter(pentes), Pentue);
+  }
+  c->Finir(std::move(murs), pentes);
   return c;
 }
 

@@ -221,6 +221,15 @@ private:
   void Remplir(const std::vector<std::array<double, 9>>& triangles, const std::vector<Plat>& plats,
                std::vector<Mur> murs, const std::vector<std::array<double, 9>>& pentes);
   void RemplirPlat(const Plat& plat);
+  // Remplir's steps: the grid over bounds in plan (mm), every node empty; the facets set on the
+  // nodes under them, those seen edge on added to `murs` as walls; once the nodes are all set,
+  // what the searches read.
+  void Grille(double xmin, double xmax, double ymin, double ymax);
+  void Tramer(const std::vector<std::array<double, 9>>& triangles, std::vector<Mur>& murs);
+  void Finir(std::vector<Mur> murs, const std::vector<std::array<double, 9>>& pentes);
+  // Whether every node that a facet within these bounds (mm) may set already stands at z or
+  // higher: such a facet changes no node.
+  bool Couvert(double xmin, double xmax, double ymin, double ymax, double z) const;
   // The walls, by square cells of kCellule nodes: each cell lists the pieces that reach into
   // it, and keeps their highest point.
   static constexpr int kCellule = 64;

@@ -5,12 +5,16 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
@@ -138,6 +142,50 @@ TEST(CarteGouge, TheDigestTellsMapsHoldingTheSameFromOthers) {
   const std::vector<std::pair<const char*, std::vector<T>>> autres = {
       {"a corner raised", avec(0, 2, 0.001)}, {"no steep facet", sansPente}, {"the wall moved", avec(3, 0, 0.001)}};
   for (const auto& [nom, t] : autres) EXPECT_NE(CartePiece::DepuisTriangles(t)->Empreinte(), reference) << nom;
+}
+
+// A face under material already set on the nodes is not meshed, and the faces the nodes do not
+// cover are: a plate 40 x 40, its top at Z 10 for x < 20 and Z 5 beyond, a pocket cut from below
+// under the high part (10..30 in y, x 5..15, its ceiling at Z 6), a block on the low part (x 25..35,
+// y 10..30, top at Z 8). The pocket and the block are B-spline faces, as a STEP file may give
+// them: the mesher's. The ceiling faces down under the top at 10: left out. The block's top
+// stands above the low part's top (5): meshed, and held at 8.
+TEST(CarteGouge, AFaceUnderTheMaterialIsLeftOutAndTheOthersAreHeld) {
+  const double mm = 0.001;
+  TopoDS_Shape plaque = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(40 * mm, 40 * mm, 5 * mm)).Shape();
+  plaque = BRepAlgoAPI_Fuse(plaque, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 5 * mm), gp_Pnt(20 * mm, 40 * mm, 10 * mm)).Shape()).Shape();
+  const TopoDS_Shape poche =
+      BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeBox(gp_Pnt(5 * mm, 10 * mm, -1 * mm), gp_Pnt(15 * mm, 30 * mm, 6 * mm)).Shape()).Shape();
+  const TopoDS_Shape bloc =
+      BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeBox(gp_Pnt(25 * mm, 10 * mm, 4 * mm), gp_Pnt(35 * mm, 30 * mm, 8 * mm)).Shape()).Shape();
+  const TopoDS_Shape piece = BRepAlgoAPI_Fuse(BRepAlgoAPI_Cut(plaque, poche).Shape(), bloc).Shape();
+  const auto carte = CartePiece::DepuisSolide(piece, {});
+  EXPECT_NEAR(carte->Hauteur(10, 20), 10, 1e-5);
+  EXPECT_NEAR(carte->Hauteur(30, 20), 8, 1e-5);
+  EXPECT_NEAR(carte->Hauteur(30, 5), 5, 1e-5);
+  EXPECT_NEAR(carte->Hauteur(2, 20), 10, 1e-5);
+  // Which of the spline faces are meshed: the ceiling at Z 6 (facing down) is not, the block's
+  // top at Z 8 is.
+  int plafonds = 0, dessus = 0;
+  for (TopExp_Explorer e(piece, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(e.Current());
+    if (BRepAdaptor_Surface(f).GetType() != GeomAbs_BSplineSurface) continue;
+    TopLoc_Location l;
+    const bool maillee = !BRep_Tool::Triangulation(f, l).IsNull();
+    Bnd_Box b;
+    BRepBndLib::Add(f, b, false);
+    double x0, y0, z0, x1, y1, z1;
+    b.Get(x0, y0, z0, x1, y1, z1);
+    if (std::fabs(z0 - 6 * mm) < 1e-5 && std::fabs(z1 - 6 * mm) < 1e-5) {
+      ++plafonds;
+      EXPECT_FALSE(maillee) << "the ceiling under the top";
+    } else if (std::fabs(z0 - 8 * mm) < 1e-5 && std::fabs(z1 - 8 * mm) < 1e-5) {
+      ++dessus;
+      EXPECT_TRUE(maillee) << "the block's top";
+    }
+  }
+  EXPECT_EQ(plafonds, 1);
+  EXPECT_EQ(dessus, 1);
 }
 
 // Faces of revolution about Z read at their height, worked by hand at each node's distance r
