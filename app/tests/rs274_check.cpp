@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +33,48 @@ double Lu(const std::string& t) {
   double v = 0;
   if (!rt::ParseNumber(t, v)) throw std::invalid_argument("not a number: " + t);
   return v;
+}
+
+// The fields of a canonical call `nom(` in a line, as its text writes them: `n` runs of digits,
+// signs and points, each followed by ", " but the last by ",", the first of digits alone when
+// `entier` (a fixture's number). Empty when the line holds no such call. The interpreter writes
+// hundreds of thousands of lines for a deep pocket: read by hand, not by a regular expression.
+std::vector<std::string> Champs(const std::string& line, const char* nom, int n, bool entier = false) {
+  const std::string tete = std::string(nom) + "(";
+  for (size_t debut = line.find(tete); debut != std::string::npos; debut = line.find(tete, debut + 1)) {
+    std::vector<std::string> champs;
+    size_t i = debut + tete.size();
+    for (int k = 0; k < n; ++k) {
+      const size_t j = i;
+      auto chiffre = [&](char c) { return (c >= '0' && c <= '9') || (!(entier && k == 0) && (c == '-' || c == '.')); };
+      while (i < line.size() && chiffre(line[i])) ++i;
+      if (i == j || i >= line.size() || line[i] != ',') break;
+      champs.push_back(line.substr(j, i - j));
+      ++i;
+      if (k + 1 < n) {
+        if (i >= line.size() || line[i] != ' ') break;
+        ++i;
+      }
+    }
+    if (static_cast<int>(champs.size()) == n) return champs;
+  }
+  return {};
+}
+
+// An arc's rotation field as the interpreter writes it: an optional sign, then digits.
+bool ArcRotation(const std::string& t) {
+  const size_t d = !t.empty() && t[0] == '-' ? 1 : 0;
+  return t.size() > d && t.find_first_not_of("0123456789", d) == std::string::npos;
+}
+
+// The text of the line's COMMENT("...") call, up to its last `")`; false without one.
+bool Commentaire(const std::string& line, std::string& texte) {
+  const size_t debut = line.find("COMMENT(\"");
+  if (debut == std::string::npos) return false;
+  const size_t fin = line.rfind("\")");
+  if (fin == std::string::npos || fin < debut + 9) return false;
+  texte = line.substr(debut + 9, fin - debut - 9);
+  return true;
 }
 
 constexpr const char* kInterpreter = "/usr/bin/rs274";
@@ -473,15 +514,13 @@ struct Offsets {
   Point3 g5x, g92;
   // True when the line announced an offset.
   bool Read(const std::string& line) {
-    static const std::regex g5x_(R"(SET_G5X_OFFSET\(\d+, ([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
-    static const std::regex g92_(R"(SET_G92_OFFSET\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
-    std::smatch m;
-    if (std::regex_search(line, m, g5x_)) {
+    if (line.find("_OFFSET(") == std::string::npos) return false;
+    if (const auto m = Champs(line, "SET_G5X_OFFSET", 4, true); !m.empty()) {
       g5x = {Lu(m[1]), Lu(m[2]), Lu(m[3])};
       return true;
     }
-    if (std::regex_search(line, m, g92_)) {
-      g92 = {Lu(m[1]), Lu(m[2]), Lu(m[3])};
+    if (const auto m = Champs(line, "SET_G92_OFFSET", 3); !m.empty()) {
+      g92 = {Lu(m[0]), Lu(m[1]), Lu(m[2])};
       return true;
     }
     return false;
@@ -501,8 +540,6 @@ bool Available() { return fs::exists(kInterpreter); }
 // again: from the change position only straight along Z, then one rapid move that writes both
 // X and Y (a word left out keeps the change position's value, far from the part).
 void CheckToolChanges(const std::vector<std::string>& lines, std::vector<std::string>& faults) {
-  static const std::regex move(
-      R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE|ARC_FEED)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
   bool changed = false;
   std::string change;
   Offsets offsets;
@@ -513,16 +550,25 @@ void CheckToolChanges(const std::vector<std::string>& lines, std::vector<std::st
       change = line;
       continue;
     }
-    std::smatch m;
-    if (!changed || !std::regex_search(line, m, move)) continue;
-    const Point3 p = offsets.Machine({Lu(m[2]), Lu(m[3]), Lu(m[4])});
+    if (!changed) continue;
+    // The first of the calls that move the tool in the line, as a search for any of them finds it.
+    std::string appel;
+    std::vector<std::string> m;
+    size_t ou = std::string::npos;
+    for (const char* nom : {"STRAIGHT_FEED", "STRAIGHT_TRAVERSE", "ARC_FEED"}) {
+      const size_t o = line.find(std::string(nom) + "(");
+      if (o == std::string::npos || o >= ou) continue;
+      if (auto c = Champs(line, nom, 3); !c.empty()) ou = o, appel = nom, m = std::move(c);
+    }
+    if (appel.empty()) continue;
+    const Point3 p = offsets.Machine({Lu(m[0]), Lu(m[1]), Lu(m[2])});
     const double x = p.x, y = p.y;
     const bool atX = std::fabs(x - kToolChangeX) < 1e-3, atY = std::fabs(y - kToolChangeY) < 1e-3;
     if (atX && atY) {
-      if (m[1] != "STRAIGHT_TRAVERSE") faults.push_back("feeds at the tool-change position: " + line);
+      if (appel != "STRAIGHT_TRAVERSE") faults.push_back("feeds at the tool-change position: " + line);
       continue;
     }
-    if (m[1] != "STRAIGHT_TRAVERSE" || atX || atY)
+    if (appel != "STRAIGHT_TRAVERSE" || atX || atY)
       faults.push_back("after the tool change (" + change + "), a move from the change position with X or Y "
                        "left unwritten: " + line);
     changed = false;
@@ -535,21 +581,14 @@ bool Required() {
 }
 
 std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
-  static const std::regex straight(
-      R"((STRAIGHT_FEED|STRAIGHT_TRAVERSE)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+),)");
-  static const std::regex arc(
-      R"(ARC_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+), (-?\d+), ([-0-9.]+),)");
-  static const std::regex comment(R"re(COMMENT\("(.*)"\))re");
   std::vector<Motion> out;
   Point3 here;
   std::string operation;
   bool compensated = false, switchOn = false, switchOff = false;
   Offsets offsets;
   for (const auto& line : lines) {
-    std::smatch m;
     if (offsets.Read(line)) continue;
-    if (std::regex_search(line, m, comment)) {
-      const std::string text = m[1];
+    if (std::string text; Commentaire(line, text)) {
       if (text.rfind("OPERATION ", 0) == 0) operation = text;
       if (text.find("cutter radius compensation on") != std::string::npos) {
         compensated = true;
@@ -568,14 +607,19 @@ std::vector<Motion> ParseCanon(const std::vector<std::string>& lines) {
       continue;
     }
     Motion mo;
-    if (std::regex_search(line, m, straight)) {
-      mo.kind = m[1] == "STRAIGHT_FEED" ? Motion::Feed : Motion::Traverse;
-      mo.end = {Lu(m[2]), Lu(m[3]), Lu(m[4])};
-    } else if (std::regex_search(line, m, arc)) {
+    const size_t avance = line.find("STRAIGHT_FEED("), rapide = line.find("STRAIGHT_TRAVERSE(");
+    std::vector<std::string> m;
+    if (avance != std::string::npos && avance < rapide && !(m = Champs(line, "STRAIGHT_FEED", 3)).empty()) {
+      mo.kind = Motion::Feed;
+      mo.end = {Lu(m[0]), Lu(m[1]), Lu(m[2])};
+    } else if (rapide != std::string::npos && !(m = Champs(line, "STRAIGHT_TRAVERSE", 3)).empty()) {
+      mo.kind = Motion::Traverse;
+      mo.end = {Lu(m[0]), Lu(m[1]), Lu(m[2])};
+    } else if (!(m = Champs(line, "ARC_FEED", 6)).empty() && ArcRotation(m[4])) {
       mo.kind = Motion::Arc;
-      mo.end = {Lu(m[1]), Lu(m[2]), Lu(m[6])};
-      mo.centre = {Lu(m[3]), Lu(m[4]), 0};
-      mo.rotation = std::stoi(m[5]);
+      mo.end = {Lu(m[0]), Lu(m[1]), Lu(m[5])};
+      mo.centre = {Lu(m[2]), Lu(m[3]), 0};
+      mo.rotation = std::stoi(m[4]);
     } else {
       continue;
     }
