@@ -330,18 +330,22 @@ void HeightMap::Lower(double x, double y, double r, double z) {
   const int j0 = std::max(0, static_cast<int>(std::floor((y - r - y0_) / cell_)));
   const int j1 = std::min(ny_ - 1, static_cast<int>(std::floor((y + r - y0_) / cell_)));
   if (i0 > i1 || j0 > j1) return;
-  bool changed = false;
-  for (int j = j0; j <= j1; ++j)
-    for (int i = i0; i <= i1; ++i) {
-      const double dx = x0_ + (i + 0.5) * cell_ - x, dy = y0_ + (j + 0.5) * cell_ - y;
-      if (dx * dx + dy * dy <= r2 && At(i, j) > z) {
-        At(i, j) = z;
-        changed = true;
-      }
-    }
-  if (!changed) return;
+  // Tile by tile: one whose top is no higher than z holds nothing to lower (a program's samples
+  // follow one another a fraction of the cutter apart, over what the ones before cut).
   for (int tj = j0 / kTile; tj <= j1 / kTile; ++tj)
-    for (int ti = i0 / kTile; ti <= i1 / kTile; ++ti) Retile(ti, tj);
+    for (int ti = i0 / kTile; ti <= i1 / kTile; ++ti) {
+      if (!(tile_[static_cast<size_t>(tj) * tx_ + ti] > z)) continue;
+      bool changed = false;
+      for (int j = std::max(j0, tj * kTile); j <= std::min(j1, (tj + 1) * kTile - 1); ++j)
+        for (int i = std::max(i0, ti * kTile); i <= std::min(i1, (ti + 1) * kTile - 1); ++i) {
+          const double dx = x0_ + (i + 0.5) * cell_ - x, dy = y0_ + (j + 0.5) * cell_ - y;
+          if (dx * dx + dy * dy <= r2 && At(i, j) > z) {
+            At(i, j) = z;
+            changed = true;
+          }
+        }
+      if (changed) Retile(ti, tj);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

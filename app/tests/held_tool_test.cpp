@@ -166,3 +166,31 @@ TEST_P(HeldTool, AHandMadeProgramIsHeldWithItsToolAsHeld) {
 
 INSTANTIATE_TEST_SUITE_P(Cas, HeldTool, ::testing::ValuesIn(kCasTenus),
                          [](const ::testing::TestParamInfo<CasTenu>& i) { return std::string(i.param.nom); });
+
+namespace {
+
+// The stock's map cut by discs: cells 1 mm, tiles of 8, a block 10 high over 32 x 32. Each
+// value by hand from the cells' centres (i + 0.5, j + 0.5) and the discs' radii, the disc's rim
+// included.
+TEST(HauteursDuBrut, ACutLowersTheCellsUnderItsDiscOnlyWhereTheyStandHigher) {
+  held_tool::HeightMap m(0, 0, 32, 32, 1);
+  m.AddBlock(0, 0, 32, 32, 10);
+  m.Lower(4.5, 4.5, 3, 5);
+  // The second disc, wider and higher, lowers the block round the first and leaves it at 5.
+  m.Lower(4.5, 4.5, 5, 8);
+  struct Cas {
+    double x, y, top;
+  };
+  for (const Cas& c : {Cas{4.5, 4.5, 5}, {7.5, 4.5, 5}, {7.5, 5.5, 8}, {9.5, 4.5, 8}, {9.5, 5.5, 10}, {20.5, 20.5, 10}})
+    EXPECT_EQ(m.Top(c.x, c.y), c.top) << c.x << " " << c.y;
+  EXPECT_EQ(m.Highest(4.5, 4.5, 2.9), 5);
+  EXPECT_EQ(m.Highest(4.5, 4.5, 3.2), 8);   // (7.5, 5.5): 3.16 off
+  EXPECT_EQ(m.Highest(4.5, 4.5, 5.2), 10);  // (9.5, 5.5): 5.10 off
+  // Everything cut to 2, then a cut at 3 over it changes nothing.
+  m.Lower(16, 16, 30, 2);
+  m.Lower(4.5, 4.5, 3, 3);
+  EXPECT_EQ(m.Top(4.5, 4.5), 2);
+  EXPECT_EQ(m.Highest(16, 16, 40), 2);
+}
+
+}  // namespace
