@@ -391,10 +391,11 @@ double Norme(double a) {
   return a;
 }
 
-// The distance between two boxes, 0 where they meet.
-double EntreBoites(double ax0, double ay0, double ax1, double ay1, double bx0, double by0, double bx1, double by1) {
+// Whether two boxes stand at least d apart (d > 0). Squared, without a square root: asked of
+// every element for every sample, it only spares measuring those that cannot come nearer.
+bool AuMoins(double ax0, double ay0, double ax1, double ay1, double bx0, double by0, double bx1, double by1, double d) {
   const double hx = std::max({bx0 - ax1, ax0 - bx1, 0.0}), hy = std::max({by0 - ay1, ay0 - by1, 0.0});
-  return hx > 0 || hy > 0 ? std::hypot(hx, hy) : 0;
+  return hx * hx + hy * hy >= d * d;
 }
 
 }  // namespace
@@ -449,7 +450,7 @@ double ProfilsLus::Distance(double x, double y) const {
   double best = 1e300;
   for (const Element& e : elements_) {
     // The box's distance first: no point of the element stands nearer than it.
-    if (EntreBoites(x, y, x, y, e.x0, e.y0, e.x1, e.y1) - kMargeBoite >= best) continue;
+    if (AuMoins(x, y, x, y, e.x0, e.y0, e.x1, e.y1, best + kMargeBoite)) continue;
     best = std::min(best, Mesure(e, x, y));
   }
   return best;
@@ -461,7 +462,7 @@ double ProfilsLus::Proches(double x0, double y0, double x1, double y1, double se
   proches.clear();
   for (size_t i = 0; i < elements_.size(); ++i) {
     const Element& e = elements_[i];
-    if (EntreBoites(x0, y0, x1, y1, e.x0, e.y0, e.x1, e.y1) - kMargeBoite < plafond) proches.push_back(static_cast<int>(i));
+    if (!AuMoins(x0, y0, x1, y1, e.x0, e.y0, e.x1, e.y1, plafond + kMargeBoite)) proches.push_back(static_cast<int>(i));
   }
   return plafond;
 }
@@ -470,7 +471,7 @@ double ProfilsLus::DistanceParmi(double x, double y, const std::vector<int>& pro
   double best = plafond;
   for (const int i : proches) {
     const Element& e = elements_[static_cast<size_t>(i)];
-    if (EntreBoites(x, y, x, y, e.x0, e.y0, e.x1, e.y1) - kMargeBoite >= best) continue;
+    if (AuMoins(x, y, x, y, e.x0, e.y0, e.x1, e.y1, best + kMargeBoite)) continue;
     best = std::min(best, Mesure(e, x, y));
   }
   return best;
@@ -501,7 +502,7 @@ bool ProfilsLus::SegmentPlusPres(double ax, double ay, double bx, double by, int
       dansLeTroncon.clear();
       for (const int i : proches) {
         const Element& e = elements_[static_cast<size_t>(i)];
-        if (EntreBoites(bx0, by0, bx1, by1, e.x0, e.y0, e.x1, e.y1) - 2 * kMargeBoite < plafond) dansLeTroncon.push_back(i);
+        if (!AuMoins(bx0, by0, bx1, by1, e.x0, e.y0, e.x1, e.y1, plafond + 2 * kMargeBoite)) dansLeTroncon.push_back(i);
       }
     }
     const auto [x, y] = point(j);
