@@ -69,7 +69,10 @@ public:
   // ---- contouring (ClassTraj_contour.cpp, ClassTraj_openleads.cpp) ----
   // matiere (when known): an open profile's ends are drawn back to where the tool stands clear
   // of the part at the lowest level, and their run-ons and leads go only as far as it stays so.
-  void Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, const MatiereAutour& matiere = {});
+  // `elargiParParoi`: each wall of ParoisDuContour(geom) stands back by this much more (mm) than
+  // the allowance; empty: none.
+  void Contourner(ModeleOperation& op, const rt::Values& geom, ModeleOutil& out, const MatiereAutour& matiere = {},
+                  const std::vector<double>& elargiParParoi = {});
   void ContAccostTgOuv(ClassGeom& cgeo, ClassGeom& cgeos, double gardAcc, double gardDeg,
                        double diam, int deport, int profil);
   void ContAccostRampeOuv(ClassGeom& cgeo, ClassGeom& cgeos, ClassGeom& cgeoA,

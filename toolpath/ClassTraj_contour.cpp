@@ -298,7 +298,7 @@ bool ParoisDroites(ClassGeom& parois) {
 }  // namespace
 
 void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, ModeleOutil& out,
-                           const MatiereAutour& matiere) {
+                           const MatiereAutour& matiere, const std::vector<double>& elargiParParoi) {
   const char* const kEtape = "Tracé de la trajectoire de contournage";
   try {
     const OutilEffectif outil = OutilContournage(out);
@@ -319,6 +319,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
     // Whether an open profile pushed out so met the part at one of its ends (it then stops short
     // of it and is led across the wall there, from inside the pocket).
     bool boutContreLaPiece = false;
+    // The walls run further off than the allowance, each by its own amount (metres).
+    const std::vector<ParoiDuContour> parois =
+        elargiParParoi.empty() ? std::vector<ParoiDuContour>{} : ParoisDuContour(rt::Obj(geomEntree));
+    std::vector<double> ecartsParParoi;
+    if (parois.size() == elargiParParoi.size())
+      for (const double e : elargiParParoi) ecartsParParoi.push_back(std::max(0.0, e) / 1000);
 
     // The contour of the profiles of geom at the levels asked (heights above the bottom level,
     // from the top down; all the operation's levels when none are given), added to tc and tcs.
@@ -378,6 +384,14 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         }
         in.ScinderArc(k);
       }
+      // Each wall stands back by its own widening before the allowance is taken off them all. At
+      // an open profile's ends the tool keeps off the part beyond them, and runs out through the
+      // openings, by the allowance and the widening of the wall it starts or ends along.
+      std::vector<std::array<double, 2>> ecartsAuxBouts(static_cast<size_t>(nb) + 1, {0.0, 0.0});
+      if (!ecartsParParoi.empty())
+        for (int k = 1; k <= nb; ++k)
+          if (!voisin(k))
+            Exiger(EcarterParParoi(in, k, parois, ecartsParParoi, &ecartsAuxBouts[static_cast<size_t>(k)]), kEchecSurep);
 
       // Allowance contour, centre path, and the reachable contour (the centre path brought back
       // by the tool radius: the allowance contour with a tool-radius arc in every corner the
@@ -469,6 +483,10 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           Exiger(cs.Reverse(k), kEchecSens);
         }
         if (deport != 0) CoinsAuRayonOutil(cc, cs, R, k);
+        auto surepAuBout = [&](int b) {
+          return op.SurepXY / 1000 +
+                 (k < static_cast<int>(ecartsAuxBouts.size()) ? ecartsAuxBouts[static_cast<size_t>(k)][static_cast<size_t>(b)] : 0);
+        };
         const long m = cc.IndexProfil(k);
         const double marqueur = cc.item(m);
 
@@ -483,7 +501,7 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
           if (!bouts[static_cast<size_t>(b)]) continue;
           // Material beside the line that starts beyond the end leaves that much more room.
           const double ecart = k < static_cast<int>(ecarts.size()) ? ecarts[static_cast<size_t>(k)][static_cast<size_t>(b)] : 0;
-          const double court = R + op.SurepXY / 1000 - ecart;
+          const double court = R + surepAuBout(b) - ecart;
           // Material that far past the end leaves the tool room at the end itself, not for a
           // run-on and a lead of any length: the run-on goes on along the line as far as it was
           // asked, stopping the tool its radius and the allowance short of that material, and
@@ -516,11 +534,12 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         // beside a short wall's end, a round wall's own curve running on past its tangent),
         // then across the wall.
         if (matiere && marqueur == -2 && !cc.IsClose(k) && cc.item(m + 7) != 999) {
-          const double rayon = R + std::max(0.0, op.SurepXY / 1000) - kJeuMatiere;
+          double rayon = 0;
           const OutilLibre libre = [&](const ClassPoint& p) {
             return !matiere(p.x * 1000, p.y * 1000, rayon * 1000, (zBouts + kAuDessusDuNiveau) * 1000);
           };
           for (int b = 0; b < 2; ++b) {
+            rayon = R + std::max(0.0, surepAuBout(b)) - kJeuMatiere;
             const int recul = ReculerHorsMatiere(cc, cs, k, b == 0, libre);
             if (recul != 0) {
               if (recul > 0) bouts[static_cast<size_t>(b)] = true;
@@ -760,13 +779,13 @@ void ClassTraj::Contourner(ModeleOperation& op, const rt::Values& geomEntree, Mo
         // made long enough for the tool to come down wholly beyond it.
         if (!ferme && marqueur == -2 && !ouvertures.empty() && cc.item(m + 7) != 999) {
           const double a1 = AngleDepart(cc, k), aN = AngleArrivee(cc, k);
-          const double marge = R + op.SurepXY / 1000;
+          const double marge = R + surepAuBout(0), margeFin = R + surepAuBout(1);
           if (accost == 1 || accost == 5) {
             const double r = gardeAcc + R;
             const double avant = leads::RunOutThroughOpening(ouvertures, PremierPoint(in, k), PremierPoint(cc, k),
                                                             a1 + kPi, r, a1 + deport * kPiSur2, marge + gardeAcc);
             const double apres = leads::RunOutThroughOpening(ouvertures, DernierPoint(in, k), DernierPoint(cc, k), aN,
-                                                            r, aN + deport * kPiSur2, marge + gardeDeg);
+                                                            r, aN + deport * kPiSur2, margeFin + gardeDeg);
             leads::RunOn(cc, cs, bouts[0] ? 0 : avant, true, k);
             leads::RunOn(cc, cs, bouts[1] ? 0 : apres, false, k);
           } else if (accost == 4) {

@@ -1,6 +1,7 @@
 // Type code to strategy.
 #include "toolpath/dispatch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/modele.h"
@@ -133,15 +134,26 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
   if (ctx.TenuLibre && op.Etat == 0 && EntiteAFond(geom)) {
     // A contour of the walls run again further off them, on a copy, quietly: the operation keeps
     // its own allowance.
-    const ContourElargi elargi = [&](double w, rt::ValueCollection& contour, rt::ValueCollection& centre) {
+    // Each wall its own widening: the same along every wall widens the allowance (the offset rounds
+    // the outline's corners as it does the allowance's); else each wall stands back by its own
+    // before the allowance is taken off them all, so that the path along one wall does not move
+    // with another's widening.
+    ContourElargi elargi;
+    if (StrategieDuType(op.Typoper) == Strategie::Contourner) elargi.parois = ParoisDuContour(*geom);
+    elargi.calcul = [&](const Elargissements& w, rt::ValueCollection& contour, rt::ValueCollection& centre) {
+      if (w.empty()) return false;
       ModeleOperation copie;
       model::CopyFields(op, copie);
       copie.colTrajet = rt::NewValues();
       copie.colTrajet2 = rt::NewValues();
-      copie.SurepXY = op.SurepXY + w;
+      const double moindre = *std::min_element(w.begin(), w.end());
+      const bool parParoi = w.size() == elargi.parois.size() && *std::max_element(w.begin(), w.end()) > moindre;
+      copie.SurepXY = op.SurepXY + (parParoi ? 0 : moindre);
       auto g = rt::NewValues();
       for (long i = 1; i <= geom->Count(); ++i) g->AddVariant(geom->ItemVariant(i));
       ContexteCalcul sans = ctx;
+      sans.elargiParParoi.clear();
+      if (parParoi) sans.elargiParParoi = w;
       sans.TenuLibre = nullptr;
       sans.TenuCoupe = nullptr;
       sans.portee = nullptr;
@@ -229,7 +241,7 @@ Strategie CalculerTrajetSansGarde(ClassTraj& traj, ModeleOperation& op, const rt
         traj.Surfacer(op, geom, diam, ctx.MatiereAutour);
       }
       break;
-    case Strategie::Contourner: traj.Contourner(op, geom, out, ctx.MatiereAutour); break;
+    case Strategie::Contourner: traj.Contourner(op, geom, out, ctx.MatiereAutour, ctx.elargiParParoi); break;
     case Strategie::Pocher: traj.Pocher(op, geom, diam, out.AnglePlonge, ctx.MatiereAutour); break;
     case Strategie::PocheOuverte: traj.PocheOuverte(op, geom, out, ctx.origineX, ctx.origineY, ctx.origineZ, ctx.MatiereAutour); break;
     case Strategie::PocherHelice: traj.PocherHelice(op, geom, diam, out.AnglePlonge); break;

@@ -96,6 +96,9 @@ struct ContexteCalcul {
   CoupeGardee TenuCoupe;
   // Where given: what that cut left of the floor.
   PorteeCoupee* portee = nullptr;
+  // A contour run further off some walls of its outline than off others: how much further off each
+  // (mm, one per wall of ParoisDuContour, in its order); empty: as its allowance says along all.
+  std::vector<double> elargiParParoi;
 };
 
 // Sets ctx's work origin shift from the document's origin of op (none found: 0).

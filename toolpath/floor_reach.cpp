@@ -911,19 +911,28 @@ std::string AuDixieme(double mm) {
   return std::to_string(d / 10) + "," + std::to_string(std::labs(d % 10));
 }
 
-// The contour computed again with its allowance widened, by widening (mm): both paths as profiles.
+// The contour computed again with its allowance widened, by widenings (mm, one per wall): both
+// paths as profiles.
 struct Elargis {
   const ContourElargi& elargi;
   size_t profils = 0;
-  std::map<double, std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>>> faits;
-  const std::pair<std::vector<Profil>, std::vector<Profil>>* A(double w) {
+  // How many widenings a computation takes: one per wall, one for all when the walls are not known.
+  size_t parois = 1;
+  // Computations made (not those found again).
+  int calculs = 0;
+  // The operation's own side allowance (mm).
+  double surep = 0;
+  std::map<Elargissements, std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>>> faits;
+  const std::pair<std::vector<Profil>, std::vector<Profil>>* A(const Elargissements& w) {
     auto it = faits.find(w);
     if (it == faits.end()) {
-      if (AvancementSuivi()) Avancer("Contour écarté de " + AuDixieme(w) + " mm");
+      const double plusLarge = *std::max_element(w.begin(), w.end());
+      if (AvancementSuivi()) Avancer("Contour écarté de " + AuDixieme(plusLarge) + " mm");
+      ++calculs;
       std::optional<std::pair<std::vector<Profil>, std::vector<Profil>>> r;
       rt::ValueCollection c1, c2;
       bool l1 = false, l2 = false;
-      if (elargi(w, c1, c2)) {
+      if (elargi.calcul(w, c1, c2)) {
         auto p1 = Profils(c1, l1);
         auto p2 = Profils(c2, l2);
         // Read profile for profile against the path the operation has.
@@ -933,12 +942,19 @@ struct Elargis {
     }
     return it->second ? &*it->second : nullptr;
   }
+  // The same widening along every wall.
+  Elargissements Partout(double w) const { return Elargissements(parois, w); }
+  const std::pair<std::vector<Profil>, std::vector<Profil>>* A(double w) { return A(Partout(w)); }
 };
+
+constexpr double kAuDixieme = 0.1;
+// The tenth of a millimetre at or above the mm given.
+double DixiemeAuDessus(double mm) { return std::ceil(mm * 10 - 1e-6) / 10; }
 
 // The least widening (mm, to a tenth) at which profile i of the centre's path stands clear; 0
 // when none up to a few times the holder's width does.
 double Elargissement(Elargis& e, size_t i, const Tenue& t) {
-  constexpr double kPlusLarge = 128, kAuDixieme = 0.1;
+  constexpr double kPlusLarge = 128;
   auto libre = [&](double w) {
     const auto* p = e.A(w);
     return p && ProfilLibre(p->second[i], t);
@@ -955,11 +971,105 @@ double Elargissement(Elargis& e, size_t i, const Tenue& t) {
   return dehors;
 }
 
+// Computations of a contour widened wall by wall that one operation may make: beyond, its levels
+// are run off all their walls by one widening.
+constexpr int kCalculsParParoi = 240;
+
+// Whether the contour's path, on its own level, comes within d (metres) of the wall p: the wall is
+// run. Each element is read at its ends and three points between, which lie at one distance from
+// a wall it runs along.
+bool Longe(const Profil& contour, const ParoiDuContour& p, double d) {
+  const double z = NiveauDuProfil(contour);
+  auto distance = [&](double x, double y) {
+    if (p.sens == 0) {
+      const double dx = p.x1 - p.x0, dy = p.y1 - p.y0, l2 = dx * dx + dy * dy;
+      const double s = l2 > 0 ? std::clamp(((x - p.x0) * dx + (y - p.y0) * dy) / l2, 0.0, 1.0) : 0;
+      return std::hypot(x - p.x0 - s * dx, y - p.y0 - s * dy);
+    }
+    // Within the arc's sweep: off its circle; beyond it, off its nearer end.
+    const double r = std::hypot(p.x0 - p.cx, p.y0 - p.cy);
+    auto angle = [&](double ax, double ay) {
+      double a = p.sens * (std::atan2(ay - p.cy, ax - p.cx) - std::atan2(p.y0 - p.cy, p.x0 - p.cx));
+      while (a < 0) a += 2 * kPi;
+      while (a >= 2 * kPi) a -= 2 * kPi;
+      return a;
+    };
+    if (angle(x, y) <= angle(p.x1, p.y1)) return std::fabs(std::hypot(x - p.cx, y - p.cy) - r);
+    return std::min(std::hypot(x - p.x0, y - p.y0), std::hypot(x - p.x1, y - p.y1));
+  };
+  for (size_t k = 0; k + 1 < contour.recs.size(); ++k) {
+    if (contour.recs[k][0] <= -2 || contour.recs[k + 1][0] <= -2) continue;
+    const Element el(contour.recs[k], contour.recs[k + 1]);
+    if (!el.Niveau() || std::fabs(contour.recs[k][3] - z) >= kNiveau) continue;
+    for (const double s : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      const auto q = el.En(s);
+      if (distance(q[0], q[1]) <= d) return true;
+    }
+  }
+  return false;
+}
+
+// Metres: how near the contour's path is read as running at its distance from a wall.
+constexpr double kSurLaParoi = 2e-5;
+
+// Each wall's own widening for profile i of the centre's path (mm, to a tenth), `w` the least that
+// keeps it clear along every wall at once: each wall lowered from w, the others at w, to the least
+// at which the profile stands clear; then all together. Walls sharing a corner may not stand clear
+// lowered together (the holder between them): they are then lowered one after another, each kept
+// lowered only where the profile stands clear. A widening counts only where the contour still runs
+// along every wall it ran along at w, and along the wall lowered, at their widenings (the contour's
+// end drawn back past a wall leaves that wall, clear or not).
+Elargissements ParParoi(Elargis& e, size_t i, const Tenue& t, double w) {
+  const Elargissements partout = e.Partout(w);
+  if (e.parois < 2 || e.elargi.parois.size() != e.parois) return partout;
+  const auto* tous = e.A(partout);
+  if (!tous) return partout;
+  auto distance = [&](double wj) { return (e.surep + wj) / 1000 + kSurLaParoi; };
+  std::vector<bool> suivies(e.parois);
+  for (size_t j = 0; j < e.parois; ++j) suivies[j] = Longe(tous->first[i], e.elargi.parois[j], distance(w));
+  auto libre = [&](const Elargissements& v) {
+    const auto* p = e.A(v);
+    if (!p || !ProfilLibre(p->second[i], t)) return false;
+    for (size_t j = 0; j < e.parois; ++j)
+      if ((suivies[j] || v[j] < w) && !Longe(p->first[i], e.elargi.parois[j], distance(v[j]))) return false;
+    return true;
+  };
+  Elargissements moindres = partout;
+  for (size_t j = 0; j < e.parois && e.calculs < kCalculsParParoi; ++j) {
+    Elargissements v = partout;
+    v[j] = 0;
+    if (libre(v)) {
+      moindres[j] = 0;
+      continue;
+    }
+    double dedans = 0, dehors = w;
+    while (dehors - dedans > kAuDixieme + 1e-9 && e.calculs < kCalculsParParoi) {
+      const double m = DixiemeAuDessus((dedans + dehors) / 2);
+      if (m >= dehors) break;
+      v[j] = m;
+      (libre(v) ? dehors : dedans) = m;
+    }
+    moindres[j] = dehors;
+  }
+  if (moindres == partout || libre(moindres)) return moindres;
+  Elargissements v = partout;
+  for (size_t j = 0; j < e.parois; ++j) {
+    if (!(moindres[j] < w)) continue;
+    v[j] = moindres[j];
+    if (!libre(v)) v[j] = w;
+  }
+  return v;
+}
+
+double PlusLarge(const Elargissements& w) { return w.empty() ? 0 : *std::max_element(w.begin(), w.end()); }
+
 // A contour under compensation: each profile of the centre's path kept whole, or run at the
 // least widened allowance that holds it clear, or left out; the contour's own with it.
 void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, const Tenue& t, const CoupeGardee& coupe,
-                   const ContourElargi& elargi, Bilan& b, double& bande, PorteeCoupee& r) {
-  Elargis e{elargi, centre.size(), {}};
+                   const ContourElargi& elargi, Bilan& b, double& bande, PorteeCoupee& r,
+                   Elargissements& parParoi, double surep) {
+  Elargis e{elargi, centre.size(), std::max<size_t>(1, elargi.parois.size()), 0, surep, {}};
+  parParoi.assign(e.parois, 0);
   // Metres: how near the last profile's end the coder runs the next one on from it.
   constexpr double kReprise = 0.1e-3;
   std::vector<Profil> gardes, gardes2;
@@ -975,6 +1085,7 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
   };
   for (const auto& p : centre) ++parNiveau[niveauDe(p)];
   double wDessus = 0;
+  Elargissements WDessus;
   long niveauDessus = std::numeric_limits<long>::min();
   bool horsDesParois = false;
   for (size_t i = 0; i < centre.size(); ++i) {
@@ -983,12 +1094,20 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
     const Profil* q = &contour[i];
     bool libre = ProfilLibre(*p, t);
     double w = 0;
-    if (!libre && elargi && (w = Elargissement(e, i, t)) > 0) {
-      const auto* r = e.A(w);
+    // The widening along each wall (empty: none).
+    Elargissements W;
+    auto prendre = [&](const Elargissements& v) {
+      const auto* r = e.A(v);
       q = &r->first[i];
       p = &r->second[i];
+      W = v;
+      w = PlusLarge(v);
+    };
+    if (!libre && elargi && (w = Elargissement(e, i, t)) > 0) {
+      Elargissements v = ParParoi(e, i, t, w);
+      if (!(PlusLarge(v) > 0) || !e.A(v)) v = e.Partout(w);
+      prendre(v);
       libre = true;
-      bande = std::max(bande, w);
     }
     const long niveau = niveauDe(centre[i]);
     if (libre && w > 0 && wDessus > 0 && !gardes2.empty() && parNiveau[niveau] == 1 &&
@@ -996,7 +1115,17 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
       // The least widening to the tenth that keeps it clear and within that ring: sought between
       // its own and its own plus how far it steps out (which a corner's step out overstates).
       const auto dessus = Anneau(gardes2.back());
-      const double hors = DepasseLAnneau(*p, dessus);
+      double hors = DepasseLAnneau(*p, dessus);
+      // Wall by wall, no nearer than the level above ran along it.
+      if (hors > kHorsDuDessus && WDessus.size() == W.size()) {
+        Elargissements v = W;
+        for (size_t j = 0; j < v.size(); ++j) v[j] = std::max(v[j], WDessus[j]);
+        const auto* r = v != W ? e.A(v) : nullptr;
+        if (r && ProfilLibre(r->second[i], t) && !(DepasseLAnneau(r->second[i], dessus) > kHorsDuDessus)) {
+          prendre(v);
+          hors = 0;
+        }
+      }
       if (hors > kHorsDuDessus) {
         auto convient = [&](double w2) {
           const auto* r = e.A(w2);
@@ -1010,11 +1139,7 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
             if (m >= dehors) break;
             (convient(m) ? dehors : dedans) = m;
           }
-          const auto* r = e.A(dehors);
-          q = &r->first[i];
-          p = &r->second[i];
-          w = dehors;
-          bande = std::max(bande, w);
+          prendre(e.Partout(dehors));
         }
       }
     }
@@ -1029,15 +1154,17 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
     };
     if (libre && elargi && pres(*q))
       for (int k = 1; k <= 5; ++k) {
-        const double w2 = std::round(w * 10 + k) / 10;
-        const auto* r = e.A(w2);
+        Elargissements v = W.empty() ? e.Partout(0) : W;
+        for (double& x : v) x = std::round(x * 10 + k) / 10;
+        const auto* r = e.A(v);
         if (!r || !ProfilLibre(r->second[i], t) || pres(r->first[i])) continue;
-        q = &r->first[i];
-        p = &r->second[i];
-        w = w2;
-        bande = std::max(bande, w);
+        prendre(v);
         break;
       }
+    if (w > 0) {
+      bande = std::max(bande, w);
+      for (size_t j = 0; j < W.size() && j < parParoi.size(); ++j) parParoi[j] = std::max(parParoi[j], W[j]);
+    }
     // The walls finished from the top down to the first level run off them or left out.
     if (!libre || w > 0) {
       horsDesParois = true;
@@ -1067,6 +1194,7 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
       }
     if (!libre) continue;
     wDessus = w;
+    WDessus = W;
     niveauDessus = niveau;
     for (size_t k = 0; k + 1 < p->recs.size(); ++k)
       if (p->recs[k][0] > -2 && p->recs[k + 1][0] > -2) Couper(Element(p->recs[k], p->recs[k + 1]), 0, 1, coupe);
@@ -1151,10 +1279,11 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   t.zHaut = zHaut;
   std::vector<Profil> coupes, coupes2;
   double bande = 0;
+  Elargissements parParoi;
   if (compense) {
     coupes = ps;
     coupes2 = centre;
-    GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande, r);
+    GarderProfils(coupes, coupes2, t, coupe, elargi, b, bande, r, parParoi, op.SurepXY);
     if (!(bande > 0)) r.zParoisFinies = std::numeric_limits<double>::quiet_NaN();
   } else {
     coupes = CouperPasses(ps, t, degage ? &*degage : nullptr, coupe, b, std::max(0.0, op.SurepXY) / 1000,
@@ -1181,6 +1310,14 @@ PorteeCoupee CouperALaPortee(ModeleOperation& op, const TenuLibreLeLong& libre, 
   r.zFond = b.zFond * 1000;
   r.gardee = std::min(1.0, b.gardee / b.total);
   r.bande = bande;
+  // Walls run off by bands of their own: each named with its widest.
+  if (bande > 0 && parParoi.size() == elargi.parois.size() && parParoi.size() > 1 &&
+      std::any_of(parParoi.begin(), parParoi.end(), [&](double w) { return w != bande; }))
+    for (size_t j = 0; j < parParoi.size(); ++j) {
+      ParoiDuContour m = elargi.parois[j];
+      for (double* v : {&m.x0, &m.y0, &m.x1, &m.y1, &m.cx, &m.cy}) *v *= 1000;
+      r.parBande.push_back({m, parParoi[j]});
+    }
   // Nothing of the floor's own passes left out: what the levels above left is named. A contour
   // that keeps none of its floor's level leaves its walls from the floor up to the highest level
   // left: named so, over the zone of every level left.

@@ -14,13 +14,16 @@
 // or left out one profile at a time, with its leads: the control must never start it on the
 // wall. A profile left out is run instead as the contour computed with its side allowance
 // widened as little as keeps the held tool clear along it (to a tenth of a millimetre), when the
-// caller can compute it so: the edge of the band the clearing left, finished. Nothing of that
-// widening is kept in the operation.
+// caller can compute it so: the edge of the band the clearing left, finished. Each wall of the
+// profile has its own widening, the least that keeps the tool clear along that wall, the others
+// as they are: a wall the holder passes clear of is not run off as far as one it would meet.
+// Nothing of that widening is kept in the operation.
 //
 // Millimetres for the callbacks and the report, metres in the path records.
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "runtime/values.h"
 
@@ -34,9 +37,34 @@ using TenuLibreLeLong = std::function<bool(double, double, double, double, doubl
 // A move the path keeps, in order, which cuts the stock the check above holds the tool against.
 using CoupeGardee = std::function<void(double, double, double, double, double, double)>;
 
-// The operation's contour computed again on a copy, quietly, with its side allowance widened by
-// `w` mm: its contour's and its centre's paths, or false when it cannot be.
-using ContourElargi = std::function<bool(double w, rt::ValueCollection& contour, rt::ValueCollection& centre)>;
+// A wall of the contour's outline: one element of the entity's geometry (metres, the path's
+// frame), from (x0, y0) to (x1, y1), an arc about (cx, cy) when `sens` is 1 (counter-clockwise)
+// or -1.
+struct ParoiDuContour {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, cx = 0, cy = 0;
+  int sens = 0;
+};
+
+// A widening of the contour's allowance (mm) for each wall of ContourElargi's list, in its order
+// (one value when the list is empty: the same for every wall).
+using Elargissements = std::vector<double>;
+
+// The operation's contour computed again on a copy, quietly, with its side allowance widened along
+// each wall by that wall's own widening: its contour's and its centre's paths, or false when it
+// cannot be. Each wall stands back by as much as the held tool needs along it: a level is run, wall
+// by wall, as near as the tool stands clear there.
+struct ContourElargi {
+  std::vector<ParoiDuContour> parois;
+  std::function<bool(const Elargissements& w, rt::ValueCollection& contour, rt::ValueCollection& centre)> calcul;
+  explicit operator bool() const { return static_cast<bool>(calcul); }
+};
+
+// The widest band a contour left along one wall of ContourElargi's list (mm; the wall's ends in mm,
+// the path's frame; an arc's centre and sense as in ParoiDuContour).
+struct BandeDeParoi {
+  ParoiDuContour paroi;
+  double bande = 0;
+};
 
 // What a cut left of the floor: whether anything was left out, the floor's level (mm: the
 // lowest level of the path), how much of the floor's passes were kept (0 to 1, their length),
@@ -46,7 +74,9 @@ using ContourElargi = std::function<bool(double w, rt::ValueCollection& contour,
 // the lowest and highest of those levels (mm). A contour whose upper levels run on their walls
 // and the levels below widened or left out: the lowest level on the walls (mm, NaN: none, its
 // first level already off them) and the least widening of those below (mm); a contour that keeps
-// none of its floor's level names so every level it leaves, the floor's among them.
+// none of its floor's level names so every level it leaves, the floor's among them. Where the
+// walls were not all run off by one widening, the widest band along each wall (`parBande`, in the
+// order of ContourElargi's walls).
 struct PorteeCoupee {
   bool coupee = false;
   double zFond = 0;
@@ -57,6 +87,7 @@ struct PorteeCoupee {
   double bandeMini = 0;
   bool auDessus = false;
   double zLaisseBas = 0, zLaisseHaut = 0;
+  std::vector<BandeDeParoi> parBande;
 };
 
 // Whether the operation type is one whose path is cut so: a pocket's clearing and finishing,

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/ClassGeom.h"
+#include "toolpath/floor_reach.h"
 
 class ModeleOperation;
 class ModeleOutil;
@@ -35,6 +37,11 @@ void RefusOutilTropGrand(ModeleOperation& op, double diametre);
 // of diameter `diametre` (mm) is too wide to touch: the operation is refused saying so ("CONGE
 // PLUS PETIT QUE L'OUTIL") and true is returned.
 bool RefusCongeChoisi(ModeleOperation& op, const rt::Values& geom, double diametre);
+
+// The walls a contour of `geom` runs along, each element of its machined profiles in order (the
+// outlines beside them and the approach segments left aside): what the contour's widening is set
+// for wall by wall.
+std::vector<ParoiDuContour> ParoisDuContour(const rt::ValueCollection& geom);
 
 // Number of roughing levels for a depth and a depth of cut in the same unit: 0 without a depth
 // of cut, else the quotient rounded up unless its fraction is below 0.01.

@@ -172,6 +172,11 @@ struct Cas {
   std::vector<Paroi> parois;  // the floor's edges along its walls (program frame): the roughing
                               // D12 at 0.3 keeps its centre 6.3 from them at every level
   double yMax;          // the plate: the roughing's outermost Y (NaN: not checked)
+  // The D10's contour at the floor: how far its centre stands off each wall of `parois` (mm: its
+  // radius and the band it leaves along that wall), and the box's line naming the bands wall by
+  // wall (empty: not checked).
+  std::vector<double> centreAuFond = {};
+  const char* bandes = "";
 };
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
@@ -181,16 +186,29 @@ constexpr double kFtc07[6] = {-152.859, 12.7, -111.353, -90, 0, 0};
 const Cas kCas[] = {
     // The open floor: along its walls, the floor's edge from x 96.748 to 118.356 on z -95.116
     // (Y -16.237), the 45 degree wall's foot on to (139.566, -73.906) (X 292.425, Y -37.447), and
-    // x 139.566 (X 292.425) down to z -71.348 (Y -40.005), where its opening starts.
+    // x 139.566 (X 292.425) down to z -71.348 (Y -40.005), where its opening starts. The held D10
+    // (its Ø16 nose 62 mm over its tip) stands clear at the floor 2.1 off the 45 degree wall and
+    // 0.6 off the straight one: its centre 5 + 0.6 = 5.6 from Y -16.237 and 5 + 2.1 = 7.1 from the
+    // 45 degree wall; the wall X 292.425, 2.6 long, is left where the 45 degree wall's band runs
+    // out past its end (not checked). Before, 2.1 off every wall: 7.1 from Y -16.237.
     {"Ouvert", 0, {}, 114.9454, -104.14, -83.826, "POCHE OUVERTE", -116.84, true,
      {{249.607, -16.237, 271.215, -16.237}, {271.215, -16.237, 292.425, -37.447}, {292.425, -37.447, 292.425, -40.005}},
-     NAN},
+     NAN, {5.6, 7.1, NAN},
+     "Bande laissée par l'outil FRAISE 2T D10, paroi par paroi : 2.1 mm le long de la paroi de X 292.425 Y -40.005 à X "
+     "292.425 Y -37.447 ; 2.1 mm le long de la paroi de X 292.425 Y -37.447 à X 271.215 Y -16.237 ; 0.6 mm le long de la "
+     "paroi de X 271.215 Y -16.237 à X 249.607 Y -16.237."},
     // Its twin across the part's middle, x -> -x, z -> -z: the floor's edge from x -96.748 to
     // -118.356 on z 95.116 (X 56.111 .. 34.503, Y -206.469), the 45 degree wall's foot on to
-    // (-139.566, 73.906) (X 13.293, Y -185.259), and x -139.566 up to z 71.348 (Y -182.701).
+    // (-139.566, 73.906) (X 13.293, Y -185.259), and x -139.566 up to z 71.348 (Y -182.701). Its
+    // outline is read with the 45 degree edge from X 36.621 on Y -206.469 to (13.293, -183.141),
+    // 2.118 / sqrt 2 = 1.5 further in than that foot: the D10 runs 0.6 off the straight wall (5.6
+    // from Y -206.469) and 1.5 off that edge (5 + 1.5 + 1.5 = 8 from the foot).
     {"OuvertJumeau", 0, {}, -114.9454, -104.14, 83.826, "POCHE OUVERTE", -116.84, true,
      {{56.111, -206.469, 34.503, -206.469}, {34.503, -206.469, 13.293, -185.259}, {13.293, -185.259, 13.293, -182.701}},
-     NAN},
+     NAN, {5.6, 8, NAN},
+     "Bande laissée par l'outil FRAISE 2T D10, paroi par paroi : 1.7 mm le long de la paroi de X 13.293 Y -182.701 à X "
+     "13.293 Y -183.141 ; 1.5 mm le long de la paroi de X 13.293 Y -183.141 à X 36.621 Y -206.469 ; 0.6 mm le long de la "
+     "paroi de X 36.621 Y -206.469 à X 56.111 Y -206.469."},
     {"Cavite", 0, {}, 0, -115.57, 0, "POCHE", -128.27, true, {}, NAN},
     // The wall sides y 60 from x 0 to 100 and x 100 from y 60 to 0; the roughing's passes reach
     // Y 60 - 6.3 = 53.7.
@@ -340,6 +358,21 @@ TEST_P(FondDeFtc07, TheFloorIsCodedWhereTheHeldToolStandsClear) {
     for (const auto* p : {&m.start, &m.end}) yMax = std::max(yMax, p->y);
     for (const auto& q : rs274_check::Sample(m, 0.5))
       for (const Paroi& w : c.parois) pres = std::min(pres, Distance(w, q.x, q.y));
+  }
+  // The contour at the floor's level, wall by wall: its centre as near each wall as the band the
+  // held D10 needs there.
+  if (!c.centreAuFond.empty()) {
+    std::vector<double> auFond(c.parois.size(), 1e9);
+    for (const auto& m : Avances(r)) {
+      if (m.operation.find("CONTOUR") == std::string::npos || std::fabs(m.start.z - c.zFond) > 1e-3 ||
+          std::fabs(m.end.z - c.zFond) > 1e-3)
+        continue;
+      for (const auto& q : rs274_check::Sample(m, 0.1))
+        for (size_t j = 0; j < c.parois.size(); ++j) auFond[j] = std::min(auFond[j], Distance(c.parois[j], q.x, q.y));
+    }
+    for (size_t j = 0; j < c.parois.size(); ++j)
+      if (!std::isnan(c.centreAuFond[j])) EXPECT_NEAR(auFond[j], c.centreAuFond[j], 0.01) << j;
+    EXPECT_NE(r.log.find(c.bandes), std::string::npos) << c.bandes << "\n" << r.log;
   }
   EXPECT_EQ(plats, 0);
   // Both tools go down to the floor.

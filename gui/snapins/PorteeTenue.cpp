@@ -266,6 +266,11 @@ FondCoupe PorteeDuFond::Bilan(double dx, double dy) const {
   f.zParoisFinies = portee_.zParoisFinies;
   f.bandeMini = portee_.bandeMini;
   f.x0 = portee_.x0 - dx, f.y0 = portee_.y0 - dy, f.x1 = portee_.x1 - dx, f.y1 = portee_.y1 - dy;
+  f.parBande = portee_.parBande;
+  for (auto& b : f.parBande) {
+    b.paroi.x0 -= dx, b.paroi.x1 -= dx, b.paroi.cx -= dx;
+    b.paroi.y0 -= dy, b.paroi.y1 -= dy, b.paroi.cy -= dy;
+  }
   if (portee_.auDessus)
     f.dessus0 = portee_.zLaisseBas - portee_.zFond, f.dessus1 = portee_.zLaisseHaut - portee_.zFond;
   if (tenue_) {
@@ -312,6 +317,25 @@ std::string ParoisFinies(const FondCoupe& c) {
   return ", qu'il ne finit que jusqu'à Z " + Mm(std::round(c.zParoisFinies * 1000) / 1000) +
          " (plus bas, il passe de " + ecart + " mm d'elles)";
 }
+
+// The band a contour left along each of its walls, the widest first: "2.1 mm le long de la paroi de
+// X .. Y .. à X .. Y .. ; ...".
+std::string BandesParParoi(const FondCoupe& c) {
+  constexpr size_t kNommees = 8;
+  auto arrondi = [](double mm) { return Mm(std::round(mm * 1000) / 1000); };
+  std::vector<vektrajet::BandeDeParoi> b = c.parBande;
+  std::stable_sort(b.begin(), b.end(), [](const auto& p, const auto& q) { return p.bande > q.bande; });
+  std::string t;
+  for (size_t i = 0; i < b.size() && i < kNommees; ++i) {
+    const auto& p = b[i].paroi;
+    t += (i == 0 ? "" : " ; ") + Mm(b[i].bande) + " mm le long de la paroi de X " + arrondi(p.x0) + " Y " + arrondi(p.y0) +
+         " à X " + arrondi(p.x1) + " Y " + arrondi(p.y1);
+  }
+  if (b.size() > kNommees)
+    t += " ; " + (b.back().bande < b[kNommees].bande ? "de " + Mm(b.back().bande) + " à " : std::string()) +
+         Mm(b[kNommees].bande) + " mm le long des " + std::to_string(b.size() - kNommees) + " autres";
+  return t;
+}
 }  // namespace
 
 std::string TexteFondALaPortee(const std::string& entite, double zFond, const std::vector<FondCoupe>& coupes) {
@@ -331,7 +355,9 @@ std::string TexteFondALaPortee(const std::string& entite, double zFond, const st
     const std::string zone = " entre X " + arrondi(c.x0) + " et X " + arrondi(c.x1) + ", Y " + arrondi(c.y0) +
                              " et Y " + arrondi(c.y1);
     texte += "\r\nL'outil " + c.outil +
-             (c.bande > 0     ? " laisse une bande de " + Mm(c.bande) + " mm le long des parois" + ParoisFinies(c)
+             (c.bande > 0     ? " laisse une bande de " + Mm(c.bande) + " mm" +
+                                    (c.parBande.empty() ? std::string() : std::string(" au plus")) +
+                                    " le long des parois" + ParoisFinies(c)
               : c.dessus1 > 0 ? " laisse de la matière le long des parois de Z " + arrondi(zFond + c.dessus0) +
                                     " à Z " + arrondi(zFond + c.dessus1) + "," + zone + " (ses passes usinent " +
                                     std::to_string(pourcent) + " % du fond)"
@@ -341,6 +367,8 @@ std::string TexteFondALaPortee(const std::string& entite, double zFond, const st
                                 : " : plus près, " + c.troncon +
                                       (c.hauteur > 0 ? ", à " + Mm(c.hauteur) + " mm au-dessus de sa pointe," : std::string()) +
                                       " entrerait " + dans + ".");
+    if (c.bande > 0 && !c.parBande.empty())
+      texte += "\r\nBande laissée par l'outil " + c.outil + ", paroi par paroi : " + BandesParParoi(c) + ".";
     if (c.sortie > 0 && conseil.find(c.outil) == std::string::npos)
       conseil += (conseil.empty() ? "" : ", ") + c.outil + " sorti d'au moins " + Mm(c.sortie) + " mm de son porte-outil";
   }

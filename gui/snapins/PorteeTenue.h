@@ -131,6 +131,9 @@ struct FondCoupe {
   double hauteur = 0;                       // its height above the tip (mm)
   bool brut = false;                        // the stock left along the walls stopped it too
   double sortie = 0;                        // the length out of the holder that reaches the floor (0 unknown)
+  // A contour whose walls were run off by bands of their own: the widest along each wall (the
+  // program's frame, mm); empty when one band holds for every wall.
+  std::vector<vektrajet::BandeDeParoi> parBande;
 };
 // `bruts` holds the stock as the operations computed before cut it: one for an entity's operations,
 // computed in their order.

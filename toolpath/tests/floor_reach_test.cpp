@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "model/modele.h"
@@ -64,14 +65,16 @@ std::shared_ptr<ModeleOperation> Operation(int type, const Chemin& c, const Chem
 // The contour computed again at widening w as `chemins` draws it (contour, centre), counted.
 template <typename Chemins>
 ContourElargi Recalcule(Chemins chemins, int* calculs = nullptr) {
-  return [chemins, calculs](double w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
+  ContourElargi e;
+  e.calcul = [chemins, calculs](const Elargissements& w, rt::ValueCollection& c1, rt::ValueCollection& c2) {
     if (calculs) ++*calculs;
     Chemin a, b;
-    chemins(w, a, b);
+    chemins(w.front(), a, b);
     c1.Append(a.v.data(), a.v.size());
     c2.Append(b.v.data(), b.v.size());
     return true;
   };
+  return e;
 }
 
 // The vertices of each profile (mm), markers left out.
@@ -723,6 +726,82 @@ TEST(CouperALaPortee, AnOpenPocketsFloorIsCutThroughTheDispatch) {
 }
 
 }  // namespace
+// An open floor at Z 0 (x 0..90, y 20..60), open along x 0 and y 20, its walls 20 high: y 60 from
+// x 0 to 60, a 45 degree wall on to (90, 30) and x 90 down to y 20. Behind the walls, 0.95 mm
+// behind the 45 degree one and 2.45 mm behind the straight one, the part rises to Z 50; the D10's
+// holder, R8 from 30 mm above its tip, meets it at every level of the contour (Z 10 and Z 0): its
+// axis must keep 8 from it, the tool's centre 5 + w off the wall, so w >= 2.05 along the 45 degree
+// wall and 0.55 along the straight one; nothing stands behind x 90. Found to the tenth: the contour
+// runs 2.1 off the 45 degree wall, 0.6 off the straight one, on x 90 itself; before, 2.1 off
+// every wall, 1.5 further than the held tool needs along the straight one.
+TEST(CouperALaPortee, EachWallOfAnOpenFloorIsRunAsNearAsTheHeldToolStandsClearAlongIt) {
+  using toolpath_check::Line;
+  const double r2 = std::sqrt(2.0);
+  auto m = [](double x, double y) {
+    auto r = Line(x / 1000, y / 1000);
+    r[4] = 0.02;
+    return r;
+  };
+  auto recs = toolpath_check::Profile(4, {m(90, 20), m(90, 30), m(60, 60), m(0, 60)});
+  for (const auto& r : toolpath_check::Profile(5, {m(0, 60), m(0, 20), m(90, 20)})) recs.push_back(r);
+  auto geom = toolpath_check::Build(recs);
+  geom->Set(2, 4);  // an open pocket's
+  const TenuLibreLeLong libre = [r2](double x0, double y0, double z0, double x1, double y1, double z1) {
+    if (std::min(z0, z1) + 30 >= 50) return true;
+    const double derriereDroite = 62.45 - std::max(y0, y1);
+    const double derriere45 = (120 + 0.95 * r2 - std::max(x0 + y0, x1 + y1)) / r2;
+    return derriereDroite >= 8 - 1e-9 && derriere45 >= 8 - 1e-9;
+  };
+  auto op = std::make_shared<ModeleOperation>();
+  op->Typoper = 25;
+  op->Profondeur = 20;
+  op->Passe = 10;
+  op->GardeZ = 2;
+  op->Deport = -1;
+  op->GardeAccoste = 8;
+  op->GardeDegage = 8;
+  ModeleOutil out;
+  out.Diametre = 10;
+  ContexteCalcul ctx;
+  ctx.TenuLibre = libre;
+  PorteeCoupee r;
+  ctx.portee = &r;
+  PreparerOperation(*op);
+  ClassTraj t;
+  CalculerTrajet(t, *op, geom, out, 10, ctx);
+  ASSERT_EQ(op->Etat, 0);
+  ASSERT_TRUE(r.coupee);
+  EXPECT_NEAR(r.bande, 2.1, 1e-9);
+  // The walls in the entity's order: x 90, the 45 degree wall, the straight one.
+  ASSERT_EQ(r.parBande.size(), 3u);
+  const double attendues[3] = {0, 2.1, 0.6};
+  for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(r.parBande[j].bande, attendues[j], 1e-9) << j;
+  EXPECT_NEAR(r.parBande[2].paroi.x0, 60, 1e-9);
+  EXPECT_NEAR(r.parBande[2].paroi.y1, 60, 1e-9);
+  // Along the walls, at each level, the cutting edge's path: nearest 0.6 to y 60, 2.1 to the 45
+  // degree wall, on x 90.
+  std::map<double, std::array<double, 3>> parNiveau;
+  for (const auto& p : Profils(*op->colTrajet))
+    for (const auto& q : p) {
+      if (q[3] > 10 + 1e-9) continue;
+      auto it = parNiveau.try_emplace(q[3], std::array<double, 3>{1e9, 1e9, -1e9}).first;
+      auto& n = it->second;
+      n[0] = std::min(n[0], 60 - q[2]);
+      n[1] = std::min(n[1], (120 - q[1] - q[2]) / r2);
+      n[2] = std::max(n[2], q[1]);
+    }
+  ASSERT_EQ(parNiveau.size(), 2u);
+  for (const auto& [z, n] : parNiveau) {
+    EXPECT_NEAR(n[0], 0.6, 1e-6) << z;
+    EXPECT_NEAR(n[1], 2.1, 1e-6) << z;
+    EXPECT_NEAR(n[2], 90, 1e-6) << z;
+  }
+  // The tool's centre stands clear along every move kept.
+  for (const auto& p : Profils(*op->colTrajet2))
+    for (size_t k = 0; k + 1 < p.size(); ++k)
+      EXPECT_TRUE(libre(p[k][1], p[k][2], p[k][3], p[k + 1][1], p[k + 1][2], p[k + 1][3])) << k;
+}
+
 // The same level at Z 5, clear from X -45 on; the floor entered on a helix R3 about (-37.3, 0):
 // its Ø10 reaches X -45.3, a few tenths into the stock Z 5 left west of -45, which stands 5 mm
 // over the floor and the whole of it ahead of the flutes as the helix goes down. A move going

@@ -198,7 +198,34 @@ TEST(PorteeTenue, TheFloorsBoxNamesWhatEachToolLeavesWhere) {
   parois.bande = 46.9;
   parois.bandeMini = 1;
   parois.zParoisFinies = -16.588;
+  // Walls run off by bands of their own (FTC 07's open floor): the widest named, then each wall's.
+  corvane::FondCoupe parParoi = bande;
+  parParoi.bande = 2.1;
+  parParoi.troncon = "le nez du porte-outil (Ø16)";
+  parParoi.hauteur = 62;
+  auto paroi = [](double x0, double y0, double x1, double y1, double b) {
+    vektrajet::BandeDeParoi p;
+    p.paroi.x0 = x0, p.paroi.y0 = y0, p.paroi.x1 = x1, p.paroi.y1 = y1;
+    p.bande = b;
+    return p;
+  };
+  parParoi.parBande = {paroi(292.425, -40.005, 292.425, -37.447, 2.1), paroi(271.215, -16.237, 249.607, -16.237, 0.6),
+                       paroi(292.425, -37.447, 271.215, -16.237, 2.1)};
+  // Ten walls: eight named, the widest first, the two others summed up.
+  corvane::FondCoupe dix = parParoi;
+  dix.parBande.clear();
+  for (int k = 0; k < 10; ++k) dix.parBande.push_back(paroi(k, 0, k + 1, 0, k < 3 ? 2.1 : 0));
   const Cas cas[] = {
+      {parParoi, "L'outil FRAISE 2T D10 laisse une bande de 2.1 mm au plus le long des parois : plus près, le nez du "
+                 "porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nBande laissée par "
+                 "l'outil FRAISE 2T D10, paroi par paroi : 2.1 mm le long de la paroi de X 292.425 Y -40.005 à X "
+                 "292.425 Y -37.447 ; 2.1 mm le long de la paroi de X 292.425 Y -37.447 à X 271.215 Y -16.237 ; 0.6 mm "
+                 "le long de la paroi de X 271.215 Y -16.237 à X 249.607 Y -16.237."},
+      {dix, "paroi par paroi : 2.1 mm le long de la paroi de X 0 Y 0 à X 1 Y 0 ; 2.1 mm le long de la paroi de X 1 Y 0 "
+            "à X 2 Y 0 ; 2.1 mm le long de la paroi de X 2 Y 0 à X 3 Y 0 ; 0 mm le long de la paroi de X 3 Y 0 à X 4 Y "
+            "0 ; 0 mm le long de la paroi de X 4 Y 0 à X 5 Y 0 ; 0 mm le long de la paroi de X 5 Y 0 à X 6 Y 0 ; 0 mm "
+            "le long de la paroi de X 6 Y 0 à X 7 Y 0 ; 0 mm le long de la paroi de X 7 Y 0 à X 8 Y 0 ; 0 mm le long "
+            "des 2 autres."},
       {parois, "L'outil FRAISE 2T D10 laisse une bande de 46.9 mm le long des parois, qu'il ne finit que jusqu'à "
                "Z -16.588 (plus bas, il passe de 1 à 46.9 mm d'elles) : plus près, le porte-outil (Ø63), à 122 mm "
                "au-dessus de sa pointe, entrerait dans une paroi."},
@@ -211,7 +238,9 @@ TEST(PorteeTenue, TheFloorsBoxNamesWhatEachToolLeavesWhere) {
   };
   for (const auto& c : cas) {
     const std::string texte = corvane::TexteFondALaPortee("POCHE", -290, {c.coupe});
-    EXPECT_NE(texte.find(std::string("\r\n") + c.ligne + "\r\n"), std::string::npos) << texte;
+    const bool dePlusieurs = c.coupe.parBande.size() > 8;
+    EXPECT_NE(texte.find((dePlusieurs ? std::string() : std::string("\r\n")) + c.ligne + "\r\n"), std::string::npos)
+        << texte;
     EXPECT_EQ(texte.find("FOND USINE A DISTANCE DE SES PAROIS\r\nPOCHE : le fond à Z -290 "), 0u) << texte;
     // The advice names the walls where some are left above the floor's band.
     EXPECT_EQ(texte.find("\r\nPour finir les parois et usiner le fond jusqu'à elles, prenez ") != std::string::npos,
