@@ -149,12 +149,14 @@ bool EcarterParParoi(ClassGeom& g, int k, const std::vector<ParoiDuContour>& par
   };
   std::vector<Element> els;
   bool ecarte = false;
+  // An element on none of the walls (a bridge the outline runs across) stands back as the least.
+  const double moindre = *std::min_element(ecarts.begin(), ecarts.end());
   for (size_t i = 0; i + 1 < recs.size(); ++i) {
     const Rec& a = recs[i];
     const Rec& b = recs[i + 1];
     const double t = a[0];
     if (t != 0 && t != 1 && t != -1) return false;
-    double d = 0;
+    double d = moindre;
     for (size_t j = 0; j < parois.size(); ++j)
       if (SurLaParoi(a, b, parois[j])) {
         d = ecarts[j];

@@ -1053,7 +1053,7 @@ Elargissements ParParoi(Elargis& e, size_t i, const Tenue& t, double w) {
   }
   if (moindres == partout || libre(moindres)) return moindres;
   Elargissements v = partout;
-  for (size_t j = 0; j < e.parois; ++j) {
+  for (size_t j = 0; j < e.parois && e.calculs < kCalculsParParoi; ++j) {
     if (!(moindres[j] < w)) continue;
     v[j] = moindres[j];
     if (!libre(v)) v[j] = w;
