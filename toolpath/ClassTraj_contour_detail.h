@@ -41,9 +41,9 @@ bool CheminEntame(ClassGeom& s, ClassGeom& paroi, double R, int k);
 bool CheminEntame(ClassGeom& s, const ProfilsLus& paroi, double R, int k);
 // Moves each element of profile k off the wall of `parois` it lies on, by that wall's own `ecarts`
 // (metres, in the order of `parois`), to the side the profile is offset to: lines parallel, arcs
-// about their centre, each joined to the next where they meet (a step across where they meet
-// nowhere near); an element its neighbours' meeting turns inside out is left out. False when the
-// profile cannot be moved so (an arc shrunk to nothing). `bouts`, when given, receives the
+// about their centre, each joined to the next where they meet; an element its neighbours' meeting
+// turns inside out is left out. False when the profile cannot be moved so (an arc shrunk to
+// nothing, neighbours moved apart that meet nowhere near). `bouts`, when given, receives the
 // widenings of the walls its first and last elements stand along once moved.
 bool EcarterParParoi(ClassGeom& g, int k, const std::vector<ParoiDuContour>& parois, const std::vector<double>& ecarts,
                      std::array<double, 2>* bouts = nullptr);

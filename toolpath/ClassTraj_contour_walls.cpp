@@ -40,6 +40,49 @@ std::vector<ParoiDuContour> ParoisDuContour(const rt::ValueCollection& g) {
   return parois;
 }
 
+namespace {
+// Radians: two walls whose directions where they meet differ by less run on into one another.
+// Beyond it, lines moved off them by different amounts meet within ten times the difference.
+constexpr double kSansCoin = 0.1;
+
+// The direction of wall p at its start (debut) or its end.
+std::array<double, 2> Direction(const ParoiDuContour& p, bool debut) {
+  double dx = p.x1 - p.x0, dy = p.y1 - p.y0;
+  if (p.sens != 0) {
+    const double x = debut ? p.x0 : p.x1, y = debut ? p.y0 : p.y1;
+    dx = -p.sens * (y - p.cy), dy = p.sens * (x - p.cx);
+  }
+  const double l = std::hypot(dx, dy);
+  return l > 0 ? std::array<double, 2>{dx / l, dy / l} : std::array<double, 2>{0, 0};
+}
+}  // namespace
+
+std::vector<size_t> SuitesDeParois(const std::vector<ParoiDuContour>& parois) {
+  const size_t n = parois.size();
+  std::vector<size_t> suite(n);
+  for (size_t j = 0; j < n; ++j) suite[j] = j;
+  auto racine = [&](size_t j) {
+    while (suite[j] != j) j = suite[j] = suite[suite[j]];
+    return j;
+  };
+  for (size_t j = 0; j < n; ++j)
+    for (size_t k = 0; k < n; ++k) {
+      if (k == j || std::hypot(parois[k].x0 - parois[j].x1, parois[k].y0 - parois[j].y1) > 1e-6) continue;
+      const auto a = Direction(parois[j], false), b = Direction(parois[k], true);
+      if (std::atan2(std::fabs(a[0] * b[1] - a[1] * b[0]), a[0] * b[0] + a[1] * b[1]) < kSansCoin)
+        suite[racine(k)] = racine(j);
+    }
+  // Numbered in the walls' order.
+  std::vector<size_t> numero(n, n), r(n);
+  size_t suivant = 0;
+  for (size_t j = 0; j < n; ++j) {
+    const size_t q = racine(j);
+    if (numero[q] == n) numero[q] = suivant++;
+    r[j] = numero[q];
+  }
+  return r;
+}
+
 namespace contour {
 
 namespace {
@@ -189,15 +232,16 @@ bool EcarterParParoi(ClassGeom& g, int k, const std::vector<ParoiDuContour>& par
   if (!ecarte) return true;
 
   // The elements joined where their lines meet, the meeting nearest where they ended and started
-  // once moved; a step across from one to the next where they meet nowhere near. An element its
-  // neighbours' meeting turns inside out is left out, and they are joined again.
+  // once moved. Where they meet nowhere near, the profile cannot be moved so: a step across from
+  // one to the next, shorter than the tool's radius, is a corner the radius compensation cannot
+  // follow. An element its neighbours' meeting turns inside out is left out, and they are joined
+  // again.
   const Rec dernier = recs.back();
   for (int essai = 0; essai < 64; ++essai) {
     const size_t n = els.size();
     if (n == 0) return false;
-    // The join after element i: its point, and whether it is a step.
+    // The join after element i.
     std::vector<std::array<double, 2>> joint(n);
-    std::vector<bool> marche(n, false);
     for (size_t i = 0; i < n; ++i) {
       if (i + 1 == n && !ferme) continue;
       const Porteur& e = els[i].p;
@@ -212,19 +256,16 @@ bool EcarterParParoi(ClassGeom& g, int k, const std::vector<ParoiDuContour>& par
         const double dq = std::hypot(q[0] - mx, q[1] - my);
         if (dq < meilleure) meilleure = dq, joint[i] = q;
       }
-      // Lines that meet far beyond the widening (nearly parallel) are joined by a step.
-      if (meilleure > 20 * ecart + 1e-6) {
-        joint[i] = {e.bx, e.by};
-        marche[i] = true;
-      }
+      // Lines that meet far beyond the widening (nearly parallel), or not at all.
+      if (meilleure > 20 * ecart + 1e-6) return false;
     }
-    // Where element i starts and ends: at the joins, or where it was moved to beside a step.
+    // Where element i starts and ends: at the joins, or an open profile's ends where they were
+    // moved to.
     auto debut = [&](size_t i) {
-      const size_t avant = (i + n - 1) % n;
-      return (i == 0 && !ferme) || marche[avant] ? std::array<double, 2>{els[i].p.ax, els[i].p.ay} : joint[avant];
+      return i == 0 && !ferme ? std::array<double, 2>{els[i].p.ax, els[i].p.ay} : joint[(i + n - 1) % n];
     };
     auto finDe = [&](size_t i) {
-      return (i + 1 == n && !ferme) || marche[i] ? std::array<double, 2>{els[i].p.bx, els[i].p.by} : joint[i];
+      return i + 1 == n && !ferme ? std::array<double, 2>{els[i].p.bx, els[i].p.by} : joint[i];
     };
     size_t retourne = n;
     for (size_t i = 0; i < n && retourne == n; ++i) {
@@ -243,7 +284,6 @@ bool EcarterParParoi(ClassGeom& g, int k, const std::vector<ParoiDuContour>& par
     for (size_t i = 0; i < n; ++i) {
       const auto& e = els[i];
       ajouter(e.debut, e.debut[0], debut(i), e.p.arc ? &e.p : nullptr);
-      if (marche[i] && (ferme || i + 1 < n)) ajouter(e.debut, 0, finDe(i), nullptr);
     }
     ajouter(dernier, dernier[0], ferme ? debut(0) : finDe(n - 1), nullptr);
     std::vector<double> tout(c.raw().begin(), c.raw().begin() + (m + 7));

@@ -1013,15 +1013,18 @@ bool Longe(const Profil& contour, const ParoiDuContour& p, double d) {
 constexpr double kSurLaParoi = 2e-5;
 
 // Each wall's own widening for profile i of the centre's path (mm, to a tenth), `w` the least that
-// keeps it clear along every wall at once: each wall lowered from w, the others at w, to the least
-// at which the profile stands clear; then all together. Walls sharing a corner may not stand clear
-// lowered together (the holder between them): they are then lowered one after another, each kept
-// lowered only where the profile stands clear. A widening counts only where the contour still runs
-// along every wall it ran along at w, and along the wall lowered, at their widenings (the contour's
-// end drawn back past a wall leaves that wall, clear or not).
+// keeps it clear along every wall at once: each run of walls (SuitesDeParois) lowered from w, the
+// others at w, to the least at which the profile stands clear; then all together. Walls sharing a
+// corner may not stand clear lowered together (the holder between them): they are then lowered one
+// after another, each kept lowered only where the profile stands clear. A widening counts only
+// where the contour still runs along every wall it ran along at w, and along the walls lowered, at
+// their widenings (the contour's end drawn back past a wall leaves that wall, clear or not).
 Elargissements ParParoi(Elargis& e, size_t i, const Tenue& t, double w) {
   const Elargissements partout = e.Partout(w);
   if (e.parois < 2 || e.elargi.parois.size() != e.parois) return partout;
+  const std::vector<size_t> suite = SuitesDeParois(e.elargi.parois);
+  const size_t suites = *std::max_element(suite.begin(), suite.end()) + 1;
+  if (suites < 2) return partout;
   const auto* tous = e.A(partout);
   if (!tous) return partout;
   auto distance = [&](double wj) { return (e.surep + wj) / 1000 + kSurLaParoi; };
@@ -1034,29 +1037,40 @@ Elargissements ParParoi(Elargis& e, size_t i, const Tenue& t, double w) {
       if ((suivies[j] || v[j] < w) && !Longe(p->first[i], e.elargi.parois[j], distance(v[j]))) return false;
     return true;
   };
-  Elargissements moindres = partout;
-  for (size_t j = 0; j < e.parois && e.calculs < kCalculsParParoi; ++j) {
+  // Run s of the walls set to x.
+  auto poser = [&](Elargissements& v, size_t s, double x) {
+    for (size_t j = 0; j < e.parois; ++j)
+      if (suite[j] == s) v[j] = x;
+  };
+  std::vector<double> moindres(suites, w);
+  auto selon = [&](const std::vector<double>& parSuite) {
     Elargissements v = partout;
-    v[j] = 0;
+    for (size_t s = 0; s < suites; ++s) poser(v, s, parSuite[s]);
+    return v;
+  };
+  for (size_t s = 0; s < suites && e.calculs < kCalculsParParoi; ++s) {
+    Elargissements v = partout;
+    poser(v, s, 0);
     if (libre(v)) {
-      moindres[j] = 0;
+      moindres[s] = 0;
       continue;
     }
     double dedans = 0, dehors = w;
     while (dehors - dedans > kAuDixieme + 1e-9 && e.calculs < kCalculsParParoi) {
       const double m = DixiemeAuDessus((dedans + dehors) / 2);
       if (m >= dehors) break;
-      v[j] = m;
+      poser(v, s, m);
       (libre(v) ? dehors : dedans) = m;
     }
-    moindres[j] = dehors;
+    moindres[s] = dehors;
   }
-  if (moindres == partout || libre(moindres)) return moindres;
+  const Elargissements ensemble = selon(moindres);
+  if (ensemble == partout || libre(ensemble)) return ensemble;
   Elargissements v = partout;
-  for (size_t j = 0; j < e.parois && e.calculs < kCalculsParParoi; ++j) {
-    if (!(moindres[j] < w)) continue;
-    v[j] = moindres[j];
-    if (!libre(v)) v[j] = w;
+  for (size_t s = 0; s < suites && e.calculs < kCalculsParParoi; ++s) {
+    if (!(moindres[s] < w)) continue;
+    poser(v, s, moindres[s]);
+    if (!libre(v)) poser(v, s, w);
   }
   return v;
 }

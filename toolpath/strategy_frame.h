@@ -42,6 +42,11 @@ bool RefusCongeChoisi(ModeleOperation& op, const rt::Values& geom, double diamet
 // outlines beside them and the approach segments left aside): what the contour's widening is set
 // for wall by wall.
 std::vector<ParoiDuContour> ParoisDuContour(const rt::ValueCollection& geom);
+// For each wall of `parois`, the run of walls it belongs to (numbered from 0): walls that run on
+// into one another without a corner (a wall, the round it turns through, the wall after it) are
+// one run, and stand back from the contour together: offsets of different sizes on either side of
+// a smooth join no longer meet, and the path would step across there.
+std::vector<size_t> SuitesDeParois(const std::vector<ParoiDuContour>& parois);
 
 // Number of roughing levels for a depth and a depth of cut in the same unit: 0 without a depth
 // of cut, else the quotient rounded up unless its fraction is below 0.01.

@@ -868,11 +868,20 @@ const CasFace kFacesSocle[] = {
     // clear and the contour runs 3.2 further off (3 and the map's 0.15), said so with the length out that reaches the
     // plate, 95.25 - 3.65 = 91.6 (before, refused from the first level below -67.66). Its levels down to Z -55.739
     // run on the walls (the nose, 62 over the tip, stays over the boss's chamfer down to a tip at -66.7): the box
-    // says so.
+    // says so. The band is the boss's alone: the pads, 6.35 high, stand far below the nose, and the contour runs
+    // on their sides (band 0), stepping off onto the boss's arcs 3.2 further off where it meets them; the box
+    // names each wall's band, the boss's two arcs from where the pads' sides Y 52 and Y -12 (part's 210 and 146)
+    // meet it, 279.5 -/+ sqrt(152.4² - 32²) = 130.497 and 428.503 (X -120.503 and 177.503), to the pads' ends
+    // X -200 and 257 (part's 51 and 508). Before, one band was said for every wall.
     {"DessusPlaque", 20, 20, -95.25, "",
      "(Ø18), à 64 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nL'outil FRAISE 2T D10 laisse une bande de "
-     "3.2 mm le long des parois, qu'il ne finit que jusqu'à Z -55.739 (plus bas, il passe de 0.5 à 3.2 mm d'elles) : "
-     "plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans une paroi.\r\nPour finir "
+     "3.2 mm au plus le long des parois, qu'il ne finit que jusqu'à Z -55.739 (plus bas, il passe de 0.5 à 3.2 mm "
+     "d'elles) : plus près, le nez du porte-outil (Ø16), à 62 mm au-dessus de sa pointe, entrerait dans une paroi.\r\n"
+     "Bande laissée par l'outil FRAISE 2T D10, paroi par paroi : 3.2 mm le long de la paroi de X -120.503 Y 52 à X "
+     "177.503 Y 52 ; 3.2 mm le long de la paroi de X 177.503 Y -12 à X -120.503 Y -12 ; 0 mm le long de la paroi de X "
+     "-200 Y 52 à X -120.503 Y 52 ; 0 mm le long de la paroi de X 177.503 Y 52 à X 257 Y 52 ; 0 mm le long de la paroi "
+     "de X 257 Y 52 à X 257 Y -12 ; 0 mm le long de la paroi de X 257 Y -12 à X 177.503 Y -12 ; 0 mm le long de la "
+     "paroi de X -120.503 Y -12 à X -200 Y -12 ; 0 mm le long de la paroi de X -200 Y -12 à X -200 Y 52.\r\nPour finir "
      "les parois et usiner le fond jusqu'à elles, prenez l'outil FRAISE D'EBAUCHE D12 sorti d'au moins 91.6 mm de son "
      "porte-outil",
      -95.25},
