@@ -1076,6 +1076,8 @@ Elargissements ParParoi(Elargis& e, size_t i, const Tenue& t, double w) {
 }
 
 double PlusLarge(const Elargissements& w) { return w.empty() ? 0 : *std::max_element(w.begin(), w.end()); }
+// Whether the widening is one along every wall.
+bool Uniforme(const Elargissements& w) { return w.empty() || *std::min_element(w.begin(), w.end()) == PlusLarge(w); }
 
 // A contour under compensation: each profile of the centre's path kept whole, or run at the
 // least widened allowance that holds it clear, or left out; the contour's own with it.
@@ -1117,7 +1119,10 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
       W = v;
       w = PlusLarge(v);
     };
+    // The least widening that keeps it clear along every wall at once.
+    double wPartout = 0;
     if (!libre && elargi && (w = Elargissement(e, i, t)) > 0) {
+      wPartout = w;
       Elargissements v = ParParoi(e, i, t, w);
       if (!(PlusLarge(v) > 0) || !e.A(v)) v = e.Partout(w);
       prendre(v);
@@ -1130,8 +1135,9 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
       // its own and its own plus how far it steps out (which a corner's step out overstates).
       const auto dessus = Anneau(gardes2.back());
       double hors = DepasseLAnneau(*p, dessus);
-      // Wall by wall, no nearer than the level above ran along it.
-      if (hors > kHorsDuDessus && WDessus.size() == W.size()) {
+      // Wall by wall, no nearer than the level above ran along it, where either level stands off
+      // its walls by bands of their own; one band along every wall on both is sought as one.
+      if (hors > kHorsDuDessus && WDessus.size() == W.size() && !(Uniforme(W) && Uniforme(WDessus))) {
         Elargissements v = W;
         for (size_t j = 0; j < v.size(); ++j) v[j] = std::max(v[j], WDessus[j]);
         const auto* r = v != W ? e.A(v) : nullptr;
@@ -1139,6 +1145,12 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
           prendre(v);
           hors = 0;
         }
+      }
+      // Else the ring is sought as for one band along every wall, from the least that keeps it
+      // clear so: walls brought nearer than it, out of the ring, are no measure of how far out.
+      if (hors > kHorsDuDessus && !Uniforme(W) && wPartout > 0 && e.A(wPartout)) {
+        prendre(e.Partout(wPartout));
+        hors = DepasseLAnneau(*p, dessus);
       }
       if (hors > kHorsDuDessus) {
         auto convient = [&](double w2) {
