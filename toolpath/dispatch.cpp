@@ -134,10 +134,13 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
   if (ctx.TenuLibre && op.Etat == 0 && EntiteAFond(geom)) {
     // A contour of the walls run again further off them, on a copy, quietly: the operation keeps
     // its own allowance.
-    // Each wall its own widening: the same along every wall widens the allowance (the offset rounds
-    // the outline's corners as it does the allowance's); else each wall stands back by its own
-    // before the allowance is taken off them all, so that the path along one wall does not move
-    // with another's widening.
+    // Each wall its own widening: the least of them widens the allowance (the offset rounds the
+    // outline's corners as it does the allowance's, whichever way the levels' sections move it);
+    // each wall then stands back by what its own exceeds the least before the allowance is taken
+    // off them all, so that the path along one wall does not move with another's widening. Walls
+    // moved by their whole widening then offset out to a drafted wall's section would run a
+    // corner's round about the moved corner, standing 0.41 of the widening further off there than
+    // the same widening on the allowance.
     ContourElargi elargi;
     if (StrategieDuType(op.Typoper) == Strategie::Contourner) elargi.parois = ParoisDuContour(*geom);
     elargi.calcul = [&](const Elargissements& w, rt::ValueCollection& contour, rt::ValueCollection& centre) {
@@ -148,12 +151,13 @@ Strategie CalculerTrajet(ClassTraj& traj, ModeleOperation& op, const rt::Values&
       copie.colTrajet2 = rt::NewValues();
       const double moindre = *std::min_element(w.begin(), w.end());
       const bool parParoi = w.size() == elargi.parois.size() && *std::max_element(w.begin(), w.end()) > moindre;
-      copie.SurepXY = op.SurepXY + (parParoi ? 0 : moindre);
+      copie.SurepXY = op.SurepXY + moindre;
       auto g = rt::NewValues();
       for (long i = 1; i <= geom->Count(); ++i) g->AddVariant(geom->ItemVariant(i));
       ContexteCalcul sans = ctx;
       sans.elargiParParoi.clear();
-      if (parParoi) sans.elargiParParoi = w;
+      if (parParoi)
+        for (const double x : w) sans.elargiParParoi.push_back(x - moindre);
       sans.TenuLibre = nullptr;
       sans.TenuCoupe = nullptr;
       sans.portee = nullptr;

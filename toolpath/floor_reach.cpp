@@ -975,28 +975,31 @@ double Elargissement(Elargis& e, size_t i, const Tenue& t) {
 // are run off all their walls by one widening.
 constexpr int kCalculsParParoi = 240;
 
+// How far the point (x, y) stands off the wall p (metres): off a line's segment; within an arc's
+// sweep off its circle, beyond it off its nearer end.
+double DistanceALaParoi(const ParoiDuContour& p, double x, double y) {
+  if (p.sens == 0) {
+    const double dx = p.x1 - p.x0, dy = p.y1 - p.y0, l2 = dx * dx + dy * dy;
+    const double s = l2 > 0 ? std::clamp(((x - p.x0) * dx + (y - p.y0) * dy) / l2, 0.0, 1.0) : 0;
+    return std::hypot(x - p.x0 - s * dx, y - p.y0 - s * dy);
+  }
+  const double r = std::hypot(p.x0 - p.cx, p.y0 - p.cy);
+  auto angle = [&](double ax, double ay) {
+    double a = p.sens * (std::atan2(ay - p.cy, ax - p.cx) - std::atan2(p.y0 - p.cy, p.x0 - p.cx));
+    while (a < 0) a += 2 * kPi;
+    while (a >= 2 * kPi) a -= 2 * kPi;
+    return a;
+  };
+  if (angle(x, y) <= angle(p.x1, p.y1)) return std::fabs(std::hypot(x - p.cx, y - p.cy) - r);
+  return std::min(std::hypot(x - p.x0, y - p.y0), std::hypot(x - p.x1, y - p.y1));
+}
+
 // Whether the contour's path, on its own level, comes within d (metres) of the wall p: the wall is
 // run. Each element is read at its ends and three points between, which lie at one distance from
 // a wall it runs along.
 bool Longe(const Profil& contour, const ParoiDuContour& p, double d) {
   const double z = NiveauDuProfil(contour);
-  auto distance = [&](double x, double y) {
-    if (p.sens == 0) {
-      const double dx = p.x1 - p.x0, dy = p.y1 - p.y0, l2 = dx * dx + dy * dy;
-      const double s = l2 > 0 ? std::clamp(((x - p.x0) * dx + (y - p.y0) * dy) / l2, 0.0, 1.0) : 0;
-      return std::hypot(x - p.x0 - s * dx, y - p.y0 - s * dy);
-    }
-    // Within the arc's sweep: off its circle; beyond it, off its nearer end.
-    const double r = std::hypot(p.x0 - p.cx, p.y0 - p.cy);
-    auto angle = [&](double ax, double ay) {
-      double a = p.sens * (std::atan2(ay - p.cy, ax - p.cx) - std::atan2(p.y0 - p.cy, p.x0 - p.cx));
-      while (a < 0) a += 2 * kPi;
-      while (a >= 2 * kPi) a -= 2 * kPi;
-      return a;
-    };
-    if (angle(x, y) <= angle(p.x1, p.y1)) return std::fabs(std::hypot(x - p.cx, y - p.cy) - r);
-    return std::min(std::hypot(x - p.x0, y - p.y0), std::hypot(x - p.x1, y - p.y1));
-  };
+  auto distance = [&](double x, double y) { return DistanceALaParoi(p, x, y); };
   for (size_t k = 0; k + 1 < contour.recs.size(); ++k) {
     if (contour.recs[k][0] <= -2 || contour.recs[k + 1][0] <= -2) continue;
     const Element el(contour.recs[k], contour.recs[k + 1]);
@@ -1012,9 +1015,54 @@ bool Longe(const Profil& contour, const ParoiDuContour& p, double d) {
 // Metres: how near the contour's path is read as running at its distance from a wall.
 constexpr double kSurLaParoi = 2e-5;
 
+// The runs of walls (numbered as in `suite`) beside which the held tool does not stand clear with
+// profile i of the centre's path run a tenth nearer than `w` along every wall: the positions its
+// moves are not kept at, each read against the wall nearest it; one as near another run's wall
+// (within a millimetre: at a corner between them) tells neither. Lowered on its own, such a run
+// meets what the tool meets there; the others may stand clear nearer. Empty when that profile
+// cannot be had.
+std::vector<bool> SuitesRetenues(Elargis& e, size_t i, const Tenue& t, double w, const std::vector<size_t>& suite,
+                                 size_t suites) {
+  constexpr double kAuCoin = 1e-3;
+  if (w < kAuDixieme - 1e-9) return {};
+  const auto* moins = e.A(std::round((w - kAuDixieme) * 10) / 10);
+  if (!moins || i >= moins->second.size()) return {};
+  std::vector<bool> retenues(suites, false);
+  auto lire = [&](const std::array<double, 3>& q) {
+    std::vector<double> d(e.elargi.parois.size());
+    for (size_t j = 0; j < d.size(); ++j) d[j] = DistanceALaParoi(e.elargi.parois[j], q[0], q[1]);
+    const double plusPres = *std::min_element(d.begin(), d.end());
+    size_t pres = d.size();
+    for (size_t j = 0; j < d.size(); ++j)
+      if (d[j] == plusPres) pres = j;
+    for (size_t j = 0; j < d.size(); ++j)
+      if (suite[j] != suite[pres] && d[j] <= plusPres + kAuCoin) return;
+    retenues[suite[pres]] = true;
+  };
+  const Profil& p = moins->second[i];
+  for (size_t k = 0; k + 1 < p.recs.size(); ++k) {
+    if (p.recs[k][0] <= -2 || p.recs[k + 1][0] <= -2) continue;
+    const Element el(p.recs[k], p.recs[k + 1]);
+    const Intervalles gardes = Garder(el, t);
+    // The stretches not kept: between the ones kept, and before the first and after the last.
+    double debut = 0;
+    auto laisse = [&](double a, double b) {
+      if (b - a < 1e-9) return;
+      for (const double u : {a, (a + b) / 2, b}) lire(el.En(u));
+    };
+    for (const auto& g : gardes) {
+      laisse(debut, g.first);
+      debut = std::max(debut, g.second);
+    }
+    laisse(debut, 1);
+  }
+  return retenues;
+}
+
 // Each wall's own widening for profile i of the centre's path (mm, to a tenth), `w` the least that
 // keeps it clear along every wall at once: each run of walls (SuitesDeParois) lowered from w, the
-// others at w, to the least at which the profile stands clear; then all together. Walls sharing a
+// others at w, to the least at which the profile stands clear (a run beside which the tool is not
+// clear a tenth nearer along every wall stays at w, unsought); then all together. Walls sharing a
 // corner may not stand clear lowered together (the holder between them): they are then lowered one
 // after another, each kept lowered only where the profile stands clear. A widening counts only
 // where the contour still runs along every wall it ran along at w, and along the walls lowered, at
@@ -1043,19 +1091,30 @@ Elargissements ParParoi(Elargis& e, size_t i, const Tenue& t, double w) {
       if (suite[j] == s) v[j] = x;
   };
   std::vector<double> moindres(suites, w);
+  // Runs beside which the tool stands clear no nearer along every wall are not sought: they stay at w.
+  const std::vector<bool> retenues = SuitesRetenues(e, i, t, w, suite, suites);
   auto selon = [&](const std::vector<double>& parSuite) {
     Elargissements v = partout;
     for (size_t s = 0; s < suites; ++s) poser(v, s, parSuite[s]);
     return v;
   };
   for (size_t s = 0; s < suites && e.calculs < kCalculsParParoi; ++s) {
+    if (!retenues.empty() && retenues[s]) continue;
+    // Nearer by a tenth, then by twice as much each time, to the first not clear or none at all
+    // (most runs stand clear no nearer, or nearer by little); then halved between.
     Elargissements v = partout;
-    poser(v, s, 0);
-    if (libre(v)) {
-      moindres[s] = 0;
-      continue;
+    double dedans = -1, dehors = w;
+    for (double pas = kAuDixieme; dehors > 0 && e.calculs < kCalculsParParoi; pas *= 2) {
+      const double m = std::max(0.0, std::round((dehors - pas) * 10) / 10);
+      poser(v, s, m);
+      if (!libre(v)) {
+        dedans = m;
+        break;
+      }
+      dehors = m;
     }
-    double dedans = 0, dehors = w;
+    moindres[s] = dehors;
+    if (dedans < 0) continue;
     while (dehors - dedans > kAuDixieme + 1e-9 && e.calculs < kCalculsParParoi) {
       const double m = DixiemeAuDessus((dedans + dehors) / 2);
       if (m >= dehors) break;
@@ -1135,24 +1194,17 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
       // its own and its own plus how far it steps out (which a corner's step out overstates).
       const auto dessus = Anneau(gardes2.back());
       double hors = DepasseLAnneau(*p, dessus);
-      // Wall by wall, no nearer than the level above ran along it, where either level stands off
-      // its walls by bands of their own; one band along every wall on both is sought as one.
-      if (hors > kHorsDuDessus && WDessus.size() == W.size() && !(Uniforme(W) && Uniforme(WDessus))) {
-        Elargissements v = W;
-        for (size_t j = 0; j < v.size(); ++j) v[j] = std::max(v[j], WDessus[j]);
-        const auto* r = v != W ? e.A(v) : nullptr;
-        if (r && ProfilLibre(r->second[i], t) && !(DepasseLAnneau(r->second[i], dessus) > kHorsDuDessus)) {
-          prendre(v);
-          hors = 0;
-        }
-      }
-      // Else the ring is sought as for one band along every wall, from the least that keeps it
+      // The ring is sought first as for one band along every wall, from the least that keeps it
       // clear so: walls brought nearer than it, out of the ring, are no measure of how far out.
+      const Elargissements propres = W;
+      const bool parParoi =
+          hors > kHorsDuDessus && WDessus.size() == W.size() && !(Uniforme(W) && Uniforme(WDessus));
       if (hors > kHorsDuDessus && !Uniforme(W) && wPartout > 0 && e.A(wPartout)) {
         prendre(e.Partout(wPartout));
         hors = DepasseLAnneau(*p, dessus);
       }
-      if (hors > kHorsDuDessus) {
+      bool dansLAnneau = !(hors > kHorsDuDessus);
+      if (!dansLAnneau) {
         auto convient = [&](double w2) {
           const auto* r = e.A(w2);
           return r && ProfilLibre(r->second[i], t) && !(DepasseLAnneau(r->second[i], dessus) > kHorsDuDessus);
@@ -1166,6 +1218,20 @@ void GarderProfils(std::vector<Profil>& contour, std::vector<Profil>& centre, co
             (convient(m) ? dehors : dedans) = m;
           }
           prendre(e.Partout(dehors));
+          dansLAnneau = true;
+        }
+      }
+      // Then wall by wall, where either level stands off its walls by bands of their own: each no
+      // nearer than the level above ran along it, nor further off than that one band.
+      if (parParoi) {
+        Elargissements v = propres;
+        for (size_t j = 0; j < v.size(); ++j) {
+          v[j] = std::max(v[j], WDessus[j]);
+          if (dansLAnneau) v[j] = std::min(v[j], w);
+        }
+        const auto* r = v != W ? e.A(v) : nullptr;
+        if (r && ProfilLibre(r->second[i], t) && !(DepasseLAnneau(r->second[i], dessus) > kHorsDuDessus)) {
+          prendre(v);
         }
       }
     }
