@@ -338,7 +338,12 @@ TEST(Ctc02Cavite, UnderABlockTheLevelsOverTheRimClearWhatTheLevelUnderItClears) 
       if (std::fabs(p.z + 16.588) < 1e-3 && p.y > 150 && p.y < 350) x = std::max(x, p.x);
   EXPECT_GE(434.411 - x, 5.0 - 1e-3);
   EXPECT_LE(434.411 - x, 5.01);
-  EXPECT_NE(r.log.find("L'outil FRAISE 2T D10 laisse une bande de "), std::string::npos) << r.log;
+  // The band the held D10 leaves, widest at Z -269.174: 46.9. Its walls' bands, each wall's own
+  // where the tool stands clear nearer along it, taken on the allowance as far as the least of
+  // them: moved by the whole of theirs, then offset out to the drafted walls' section, each level's
+  // corners were rounded about the moved corner, 0.41 of the band further in (10 mm at Z -104.5),
+  // the levels below held within that ring stood up to 1.2 further off, and the band grew to 52.4.
+  EXPECT_NE(r.log.find("L'outil FRAISE 2T D10 laisse une bande de 46.9 mm "), std::string::npos) << r.log;
   EXPECT_NE(r.log.find(" mm le long des parois, qu'il ne finit que jusqu'à Z -16.588 (plus bas, il passe de "),
             std::string::npos)
       << r.log;
