@@ -1019,8 +1019,8 @@ constexpr double kSurLaParoi = 2e-5;
 // profile i of the centre's path run a tenth nearer than `w` along every wall: the positions its
 // moves are not kept at, each read against the wall nearest it; one as near another run's wall
 // (within a millimetre: at a corner between them) tells neither. Lowered on its own, such a run
-// meets what the tool meets there; the others may stand clear nearer. Empty when that profile
-// cannot be had.
+// meets what the tool meets there; the others may stand clear nearer. So too a run with a wall
+// the contour does not run along there. Empty when that profile cannot be had.
 std::vector<bool> SuitesRetenues(Elargis& e, size_t i, const Tenue& t, double w, const std::vector<size_t>& suite,
                                  size_t suites) {
   constexpr double kAuCoin = 1e-3;
@@ -1028,6 +1028,11 @@ std::vector<bool> SuitesRetenues(Elargis& e, size_t i, const Tenue& t, double w,
   const auto* moins = e.A(std::round((w - kAuDixieme) * 10) / 10);
   if (!moins || i >= moins->second.size()) return {};
   std::vector<bool> retenues(suites, false);
+  // A wall the contour does not run along there, a tenth nearer than w: lowered on its own, its run
+  // would not either.
+  for (size_t j = 0; j < e.elargi.parois.size(); ++j)
+    if (!Longe(moins->first[i], e.elargi.parois[j], (e.surep + w - kAuDixieme) / 1000 + kSurLaParoi))
+      retenues[suite[j]] = true;
   auto lire = [&](const std::array<double, 3>& q) {
     std::vector<double> d(e.elargi.parois.size());
     for (size_t j = 0; j < d.size(); ++j) d[j] = DistanceALaParoi(e.elargi.parois[j], q[0], q[1]);
